@@ -1,0 +1,86 @@
+#include "platform/desktop_terminal.h"
+
+#include <initializer_list>
+
+namespace quillane {
+
+namespace {
+
+void writeLine(std::FILE* out, std::initializer_list<std::string_view> fields) {
+  std::string line;
+  bool first = true;
+  for (const std::string_view field : fields) {
+    if (!first) {
+      line.push_back('\t');
+    }
+    line.append(escapedTerminalField(field));
+    first = false;
+  }
+  line.push_back('\n');
+  std::fwrite(line.data(), 1, line.size(), out);
+  std::fflush(out);
+}
+
+class TerminalWorkspace final : public Workspace {
+ public:
+  explicit TerminalWorkspace(std::FILE* out) : out_(out) {}
+
+  bool openURL(const FileURL& url) override {
+    writeLine(out_, {"open", url.path()});
+    return true;
+  }
+
+  void activateFileViewerSelectingURLs(const std::vector<FileURL>& urls) override {
+    for (const FileURL& url : urls) {
+      writeLine(out_, {"reveal", url.path()});
+    }
+  }
+
+ private:
+  std::FILE* out_;
+};
+
+class TerminalAlertPresenter final : public AlertPresenter {
+ public:
+  explicit TerminalAlertPresenter(std::FILE* out) : out_(out) {}
+
+  void runModal(const std::string& title, const std::string& text) override {
+    writeLine(out_, {"alert", title, text});
+  }
+
+ private:
+  std::FILE* out_;
+};
+
+}  // namespace
+
+std::string escapedTerminalField(std::string_view field) {
+  std::string escaped;
+  escaped.reserve(field.size());
+  for (const char c : field) {
+    switch (c) {
+      case '\\':
+        escaped.append("\\\\");
+        break;
+      case '\t':
+        escaped.append("\\t");
+        break;
+      case '\n':
+        escaped.append("\\n");
+        break;
+      default:
+        escaped.push_back(c);
+    }
+  }
+  return escaped;
+}
+
+std::unique_ptr<Workspace> makeTerminalWorkspace(std::FILE* out) {
+  return std::make_unique<TerminalWorkspace>(out);
+}
+
+std::unique_ptr<AlertPresenter> makeTerminalAlertPresenter(std::FILE* out) {
+  return std::make_unique<TerminalAlertPresenter>(out);
+}
+
+}  // namespace quillane

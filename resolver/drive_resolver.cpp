@@ -1,0 +1,31 @@
+#include "resolver/drive_resolver.h"
+
+namespace quillane {
+
+namespace {
+
+constexpr char kRootIdentifier[] = "root";
+constexpr char kMyDriveTitleForUser[] = "Mon Drive";
+
+}  // namespace
+
+DriveResolver::DriveResolver(const FileManager& fm)
+    : fm_(fm), home_(fm.homeDirectoryForCurrentUser()) {}
+
+ResolveResult DriveResolver::resolve(const std::string& identifier) const {
+  const std::vector<FileURL> mounts = driveMounts();
+  if (mounts.empty()) {
+    return ResolveResult::driveNotRunning();
+  }
+  if (identifier == kRootIdentifier) {
+    for (const FileURL& mount : mounts) {
+      if (std::optional<FileURL> folder = myDrive(mount)) {
+        return ResolveResult::exact(std::move(*folder));
+      }
+    }
+    return ResolveResult::notOnDisk({kMyDriveTitleForUser});
+  }
+  return resolveItem(identifier, mounts);
+}
+
+}  // namespace quillane

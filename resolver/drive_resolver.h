@@ -1,0 +1,132 @@
+// Drive resolution: from a Drive item identifier to the item's place in the folders that Google
+// Drive for desktop has synced under the user's home folder.
+//
+//   RealFileManager fm;
+//   DriveResolver resolver(fm);
+//   ResolveResult result = resolver.resolve("root");
+//   if (const auto* found = std::get_if<ResolveResult::Exact>(&result)) { ... found->url ... }
+//
+// The resolver only reads: folder listings, existence tests and the per-account metadata
+// databases (opened read-only). It keeps nothing between calls, so each call sees the disk and
+// the databases as they are at that moment. All calls are on the calling thread.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/file_manager.h"
+#include "platform/file_url.h"
+
+namespace quillane {
+
+// The outcome of resolving one identifier. It owns its payload.
+struct ResolveResult {
+  // A folder was found for the whole path: the item itself for a folder, the folder that should
+  // hold a file that is missing, or the My Drive folder for "root".
+  struct Exact {
+    FileURL url;
+    friend bool operator==(const Exact&, const Exact&) = default;
+  };
+  // The item is a file, and this URL names it on disk.
+  struct File {
+    FileURL url;
+    friend bool operator==(const File&, const File&) = default;
+  };
+  // No folder was found for the whole path; this is the deepest folder reached.
+  struct Partial {
+    FileURL url;
+    friend bool operator==(const Partial&, const Partial&) = default;
+  };
+  // The item is known but its place is not on disk: the titles of its path, topmost first
+  // ("Mon Drive" alone for "root").
+  struct NotOnDisk {
+    std::vector<std::string> titles;
+    friend bool operator==(const NotOnDisk&, const NotOnDisk&) = default;
+  };
+  // No metadata database knows the identifier.
+  struct NotInDatabase {
+    friend bool operator==(const NotInDatabase&, const NotInDatabase&) = default;
+  };
+  // Google Drive for desktop has no drive mounted.
+  struct DriveNotRunning {
+    friend bool operator==(const DriveNotRunning&, const DriveNotRunning&) = default;
+  };
+
+  using Case = std::variant<Exact, File, Partial, NotOnDisk, NotInDatabase, DriveNotRunning>;
+
+  static ResolveResult exact(FileURL url) { return {Exact{std::move(url)}}; }
+  static ResolveResult file(FileURL url) { return {File{std::move(url)}}; }
+  static ResolveResult partial(FileURL url) { return {Partial{std::move(url)}}; }
+  static ResolveResult notOnDisk(std::vector<std::string> titles) {
+    return {NotOnDisk{std::move(titles)}};
+  }
+  static ResolveResult notInDatabase() { return {NotInDatabase{}}; }
+  static ResolveResult driveNotRunning() { return {DriveNotRunning{}}; }
+
+  Case value;
+
+  friend bool operator==(const ResolveResult&, const ResolveResult&) = default;
+};
+
+// The titles from the top of the drive down to an item, as a metadata database records them.
+struct TitleChain {
+  // Topmost first, the item's own title last; never empty.
+  std::vector<std::string> titles;
+  // True when the item is a file.
+  bool isFile = false;
+
+  friend bool operator==(const TitleChain&, const TitleChain&) = default;
+};
+
+// The deepest folder reached by a walk of a title chain that stopped early.
+struct BestMatch {
+  FileURL url;
+  // How many titles below the walk's start folder were found (0 or more).
+  std::int64_t depth = 0;
+
+  friend bool operator==(const BestMatch&, const BestMatch&) = default;
+};
+
+class DriveResolver {
+ public:
+  // A resolver over `fm`, for the home folder that `fm` reports. `fm` is shared, not owned, and
+  // must outlive the resolver.
+  explicit DriveResolver(const FileManager& fm);
+
+  // The place of the item named by `identifier`; "root" stands for the user's own drive. Always
+  // gives one of the cases of ResolveResult; nothing else escapes.
+  ResolveResult resolve(const std::string& identifier) const;
+
+  // The visible subfolders of `folder` (links to folders included, under their own URL), in path
+  // order. Empty when the folder cannot be listed.
+  std::vector<FileURL> subdirectories(const FileURL& folder) const;
+
+  // The drive mount folders under ~/Library/CloudStorage, in path order; possibly empty.
+  std::vector<FileURL> driveMounts() const;
+
+  // The "My Drive" folder of `mount`, else its "Mon Drive" folder, else nothing.
+  std::optional<FileURL> myDrive(const FileURL& mount) const;
+
+  // The title chain of `identifier` from the first account database that knows it, or nothing.
+  std::optional<TitleChain> lookupChain(const std::string& identifier) const;
+
+  // The folder at the end of the first complete walk of `chain` (on-disk names, outermost first)
+  // under `mounts`, or nothing. Early-stopped walks deeper than `best` are recorded in it; `best`
+  // is never cleared.
+  std::optional<FileURL> tryChain(const std::vector<std::string>& chain,
+                                  const std::vector<FileURL>& mounts,
+                                  std::optional<BestMatch>& best) const;
+
+ private:
+  // Resolution of every identifier other than "root", once at least one mount exists.
+  ResolveResult resolveItem(const std::string& identifier,
+                            const std::vector<FileURL>& mounts) const;
+
+  const FileManager& fm_;
+  FileURL home_;
+};
+
+}  // namespace quillane

@@ -1,0 +1,164 @@
+#include "app/app_delegate.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/texts.h"
+#include "tests/support/fake_desktop.h"
+#include "tests/support/recording_file_manager.h"
+#include "tests/support/scratch_dir.h"
+
+namespace quillane {
+namespace {
+
+using testing::DesktopLog;
+using testing::FakeApplication;
+using testing::RecordingAlerts;
+using testing::RecordingFileManager;
+using testing::RecordingWorkspace;
+using testing::ScratchDir;
+
+const std::string kMount = "Library/CloudStorage/GoogleDrive-ada@example.com";
+
+const std::string kWelcome =
+    std::string("alert ") + texts::kWelcomeTitle + " | " + texts::kWelcomeText;
+const std::string kUnrecognised =
+    std::string("alert ") + texts::kUnrecognisedLinkTitle + " | " + texts::kUnrecognisedLinkText;
+const std::string kNotRunning =
+    std::string("alert ") + texts::kDriveNotRunningTitle + " | " + texts::kDriveNotRunningText;
+
+// A delegate over fakes and a scratch home folder.
+class AppDelegateTest : public ::testing::Test {
+ protected:
+  AppDelegateTest()
+      : fm(home.url()),
+        app(log),
+        workspace(log),
+        alerts(log),
+        delegate(app, workspace, alerts, fm) {}
+
+  std::vector<std::string> launchWith(std::vector<std::string> links) {
+    app.run(delegate, std::move(links));
+    return log.events;
+  }
+
+  ScratchDir home;
+  RecordingFileManager fm;
+  DesktopLog log;
+  FakeApplication app;
+  RecordingWorkspace workspace;
+  RecordingAlerts alerts;
+  AppDelegate delegate;
+};
+
+TEST_F(AppDelegateTest, WithoutLinksTheWelcomeShowsWhenTheTimerFires) {
+  EXPECT_EQ(launchWith({}), std::vector<std::string>{"timer 600ms"});
+  EXPECT_FALSE(delegate.receivedURL());
+  app.fireTimers();
+  EXPECT_EQ(log.events,
+            (std::vector<std::string>{"timer 600ms", "activate", kWelcome, "terminate"}));
+}
+
+TEST_F(AppDelegateTest, LinksBeforeTheTimerSuppressTheWelcome) {
+  launchWith({"https://example.com/?id=A"});
+  EXPECT_TRUE(delegate.receivedURL());
+  app.fireTimers();
+  EXPECT_EQ(log.events, (std::vector<std::string>{"timer 600ms", "terminate"}));
+}
+
+TEST_F(AppDelegateTest, AnEmptyListEndsAtOnceWithoutWelcome) {
+  launchWith({});
+  delegate.applicationOpenURLs({});
+  app.fireTimers();
+  EXPECT_EQ(log.events, (std::vector<std::string>{"timer 600ms", "terminate"}));
+}
+
+TEST_F(AppDelegateTest, TimerDuringALinkAlertDoesNothing) {
+  alerts.whileShown = [&] { app.fireTimers(); };  // the timer fires inside the modal loop
+  launchWith({"tessaline://open?id=a.b"});
+  EXPECT_EQ(log.events,
+            (std::vector<std::string>{"timer 600ms", "activate", kUnrecognised, "terminate"}));
+}
+
+TEST_F(AppDelegateTest, SeveralLinksAreHandledInOrderThenOneTermination) {
+  home.makeFolder(kMount + "/My Drive");
+  launchWith({"TESSALINE://open?id=root", "mailto:someone", "tessaline://open?id=", "no scheme",
+              "TessaLine:x?id=root"});
+  const std::string open = "open " + home.at(kMount + "/My Drive");
+  EXPECT_EQ(log.events, (std::vector<std::string>{"timer 600ms", open, "activate", kUnrecognised,
+                                                  open, "terminate"}));
+}
+
+TEST_F(AppDelegateTest, RefusedLinksBuildNoResolver) {
+  launchWith({"tessaline://open?id=a/b", "tessaline://open?ID=root", "other://open?id=root"});
+  EXPECT_TRUE(fm.listed.empty());
+  EXPECT_TRUE(fm.tested.empty());
+}
+
+TEST_F(AppDelegateTest, ResolutionFailuresBecomeTheirAlerts) {
+  launchWith({"tessaline://open?id=root"});
+  home.makeFolder(kMount + "/Shared drives");
+  delegate.applicationOpenURLs({"tessaline://open?id=root"});
+  EXPECT_EQ(log.events,
+            (std::vector<std::string>{
+                "timer 600ms", "activate", kNotRunning, "terminate", "activate",
+                std::string("alert ") + texts::kNotOnDiskTitle + " | Chemin cherché : Mon Drive",
+                "terminate"}));
+}
+
+TEST_F(AppDelegateTest, ShowFolderOpensLinkTargetsAndRevealsBundles) {
+  home.makeFolder("elsewhere/Real Drive");
+  home.makeFolder("elsewhere/Drive.app");
+  home.makeFolder(kMount + "-1");
+  home.makeSymlink(kMount + "-1/My Drive", home.at("elsewhere/Real Drive"));
+  home.makeFolder(kMount + "-2");
+  home.makeSymlink(kMount + "-2/My Drive", home.at("elsewhere/Drive.app"));
+  launchWith({"tessaline://open?id=root"});
+  std::filesystem::remove(home.at(kMount + "-1/My Drive"));
+  delegate.applicationOpenURLs({"tessaline://open?id=root"});
+  EXPECT_EQ(log.events, (std::vector<std::string>{
+                            "timer 600ms", "open " + home.at("elsewhere/Real Drive"), "terminate",
+                            "reveal " + home.at("elsewhere/Drive.app"), "terminate"}));
+}
+
+// Removes a folder when its resource values are asked for: a location that vanishes between
+// resolution and display.
+class VanishingFileManager final : public FileManager {
+ public:
+  explicit VanishingFileManager(FileURL home) : home_(std::move(home)) {}
+  std::optional<std::vector<DirectoryEntry>> contentsOfDirectory(const FileURL& f) const override {
+    return real_.contentsOfDirectory(f);
+  }
+  bool fileExistsAtPath(const std::string& p) const override { return real_.fileExistsAtPath(p); }
+  bool fileExistsAtPath(const std::string& p, bool* d) const override {
+    return real_.fileExistsAtPath(p, d);
+  }
+  std::optional<ResourceValues> resourceValues(const FileURL& url) const override {
+    std::filesystem::remove_all(url.path());
+    return real_.resourceValues(url);
+  }
+  FileURL homeDirectoryForCurrentUser() const override { return home_; }
+
+ private:
+  RealFileManager real_;
+  FileURL home_;
+};
+
+TEST(AppDelegateVanishTest, AVanishedFolderIsRevealedNotOpened) {
+  ScratchDir home;
+  home.makeFolder(kMount + "/My Drive");
+  VanishingFileManager fm(home.url());
+  DesktopLog log;
+  FakeApplication app(log);
+  RecordingWorkspace workspace(log);
+  RecordingAlerts alerts(log);
+  AppDelegate delegate(app, workspace, alerts, fm);
+  app.run(delegate, {"tessaline://open?id=root"});
+  EXPECT_EQ(log.events,
+            (std::vector<std::string>{"timer 600ms", "reveal " + home.at(kMount + "/My Drive"),
+                                      "terminate"}));
+}
+
+}  // namespace
+}  // namespace quillane

@@ -1,0 +1,66 @@
+#include "platform/desktop_glib.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace quillane {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A delegate scripted by the test: what happens at launch and with the links.
+class ScriptedDelegate : public ApplicationDelegate {
+ public:
+  explicit ScriptedDelegate(Application& app) : app_(app) {}
+  void applicationDidFinishLaunching() override {
+    events.push_back("launched");
+    if (onLaunch)
+      onLaunch();
+  }
+  void applicationOpenURLs(const std::vector<std::string>& links) override {
+    events.push_back("links:" + std::to_string(links.size()));
+    if (onLinks)
+      onLinks();
+  }
+  std::vector<std::string> events;
+  std::function<void()> onLaunch;
+  std::function<void()> onLinks;
+
+ private:
+  Application& app_;
+};
+
+TEST(GLibApplicationTest, TimerFiresAfterItsDelayAndTerminateEndsTheLoop) {
+  const auto app = makeGLibApplication();
+  ScriptedDelegate delegate(*app);
+  Clock::time_point fired;
+  const auto start = Clock::now();
+  delegate.onLaunch = [&] {
+    app->asyncAfter(std::chrono::milliseconds(100), [&] {
+      fired = Clock::now();
+      app->terminate();
+    });
+  };
+  app->run(delegate, {});
+  EXPECT_EQ(delegate.events, std::vector<std::string>{"launched"});
+  EXPECT_GE(fired - start, std::chrono::milliseconds(100));
+}
+
+TEST(GLibApplicationTest, LaunchComesBeforeLinksAndPendingTimersDieWithTerminate) {
+  const auto app = makeGLibApplication();
+  ScriptedDelegate delegate(*app);
+  bool timerRan = false;
+  delegate.onLaunch = [&] {
+    app->asyncAfter(std::chrono::milliseconds(50), [&] { timerRan = true; });
+  };
+  delegate.onLinks = [&] { app->terminate(); };
+  app->run(delegate, {"a", "b"});
+  EXPECT_EQ(delegate.events, (std::vector<std::string>{"launched", "links:2"}));
+  EXPECT_FALSE(timerRan);  // the links were delivered first, and terminate came before the timer
+}
+
+}  // namespace
+}  // namespace quillane

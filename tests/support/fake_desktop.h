@@ -1,0 +1,80 @@
+// Recording fakes of the desktop services, for the delegate's tests. Every call goes into one
+// shared log, in call order, so a test can assert the exact sequence the user would see.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/desktop.h"
+
+namespace quillane::testing {
+
+struct DesktopLog {
+  std::vector<std::string> events;
+};
+
+// An application whose timers run only when the test says so.
+class FakeApplication final : public Application {
+ public:
+  explicit FakeApplication(DesktopLog& log) : log_(log) {}
+
+  void run(ApplicationDelegate& delegate, std::vector<std::string> links) override {
+    delegate.applicationDidFinishLaunching();
+    if (!links.empty())
+      delegate.applicationOpenURLs(links);
+  }
+  void asyncAfter(std::chrono::milliseconds delay, std::function<void()> task) override {
+    log_.events.push_back("timer " + std::to_string(delay.count()) + "ms");
+    timers.push_back(std::move(task));
+  }
+  void terminate() override { log_.events.push_back("terminate"); }
+  void activate() override { log_.events.push_back("activate"); }
+
+  // Runs every pending timer task, in the order they were armed.
+  void fireTimers() {
+    auto pending = std::move(timers);
+    timers.clear();
+    for (auto& task : pending)
+      task();
+  }
+
+  std::vector<std::function<void()>> timers;
+
+ private:
+  DesktopLog& log_;
+};
+
+class RecordingWorkspace final : public Workspace {
+ public:
+  explicit RecordingWorkspace(DesktopLog& log) : log_(log) {}
+  bool openURL(const FileURL& url) override {
+    log_.events.push_back("open " + url.path());
+    return true;
+  }
+  void activateFileViewerSelectingURLs(const std::vector<FileURL>& urls) override {
+    for (const FileURL& url : urls)
+      log_.events.push_back("reveal " + url.path());
+  }
+
+ private:
+  DesktopLog& log_;
+};
+
+// Presses OK at once, optionally running `whileShown` first (as a nested loop would).
+class RecordingAlerts final : public AlertPresenter {
+ public:
+  explicit RecordingAlerts(DesktopLog& log) : log_(log) {}
+  void runModal(const std::string& title, const std::string& text) override {
+    log_.events.push_back("alert " + title + " | " + text);
+    if (whileShown)
+      whileShown();
+  }
+  std::function<void()> whileShown;
+
+ private:
+  DesktopLog& log_;
+};
+
+}  // namespace quillane::testing

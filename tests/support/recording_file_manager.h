@@ -1,0 +1,60 @@
+// RecordingFileManager: a decorator over the real file manager that logs every request, so that
+// a test can assert what was touched and what was not ("the second mount is not probed", "no
+// database file is tested"). It can also report a home folder of the test's choosing.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/file_manager.h"
+
+namespace quillane::testing {
+
+class RecordingFileManager final : public FileManager {
+ public:
+  explicit RecordingFileManager(FileURL home) : home_(std::move(home)) {}
+
+  std::optional<std::vector<DirectoryEntry>> contentsOfDirectory(
+      const FileURL& folder) const override {
+    listed.push_back(folder.path());
+    return real_.contentsOfDirectory(folder);
+  }
+  bool fileExistsAtPath(const std::string& path) const override {
+    tested.push_back(path);
+    return real_.fileExistsAtPath(path);
+  }
+  bool fileExistsAtPath(const std::string& path, bool* isDirectory) const override {
+    tested.push_back(path);
+    return real_.fileExistsAtPath(path, isDirectory);
+  }
+  std::optional<ResourceValues> resourceValues(const FileURL& url) const override {
+    tested.push_back(url.path());
+    return real_.resourceValues(url);
+  }
+  FileURL homeDirectoryForCurrentUser() const override { return home_; }
+
+  // Whether any request named `path` or a location below it.
+  bool touched(const std::string& path) const {
+    const auto within = [&](const std::string& p) {
+      return p == path || p.starts_with(path + "/");
+    };
+    return std::any_of(listed.begin(), listed.end(), within) ||
+           std::any_of(tested.begin(), tested.end(), within);
+  }
+
+  void clear() const {
+    listed.clear();
+    tested.clear();
+  }
+
+  // Folders listed and paths tested, in request order.
+  mutable std::vector<std::string> listed;
+  mutable std::vector<std::string> tested;
+
+ private:
+  RealFileManager real_;
+  FileURL home_;
+};
+
+}  // namespace quillane::testing
