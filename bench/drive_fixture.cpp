@@ -1,0 +1,365 @@
+#include "bench/drive_fixture.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <unordered_map>
+
+namespace quillane::bench {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kAccount[] = "108004215735906458151";
+constexpr char kMount[] = "GoogleDrive-bench@example.com";
+constexpr int kMaxDepth = 12;
+constexpr int kMinFanOut = 10;
+constexpr int kMaxFanOut = 30;
+// Share of the children of a folder that are folders themselves; with a mean fan-out of 20 this
+// gives about three subfolders a folder, so a million items reach a depth of 9 to 10.
+constexpr double kFolderShare = 0.15;
+// One item in a thousand gets a second parent.
+constexpr int kSecondParentEvery = 1000;
+
+struct DatabaseCloser {
+  void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+struct StatementFinalizer {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+// splitmix64: small, fast and the same on every platform.
+class Random {
+ public:
+  explicit Random(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  int between(int low, int high) {
+    return low + static_cast<int>(next() % static_cast<std::uint64_t>(high - low + 1));
+  }
+  bool chance(double p) { return static_cast<double>(next() >> 11) * 0x1.0p-53 < p; }
+
+ private:
+  std::uint64_t state_;
+};
+
+// A Drive-like identifier: "1" and 32 characters of [A-Za-z0-9_-], 33 in all.
+std::string driveIdentifier(Random& random) {
+  static constexpr char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  std::string id = "1";
+  for (int i = 0; i < 32; ++i) {
+    id.push_back(kAlphabet[random.next() % 64]);
+  }
+  return id;
+}
+
+constexpr std::array<const char*, 12> kWords = {"Projets",  "Factures", "Photos", "Réunions",
+                                                "Clients",  "Archives", "Budget", "Équipe",
+                                                "Contrats", "Notes",    "Plans",  "Présentations"};
+constexpr std::array<const char*, 6> kExtensions = {".pdf", ".docx", ".xlsx",
+                                                    ".jpg", ".txt",  ".gdoc"};
+
+std::string folderTitle(Random& random, std::int64_t serial) {
+  return std::string(kWords[random.next() % kWords.size()]) + " " + std::to_string(serial);
+}
+
+std::string fileTitle(Random& random, std::int64_t serial) {
+  return std::string(kWords[random.next() % kWords.size()]) + " " + std::to_string(serial) +
+         kExtensions[random.next() % kExtensions.size()];
+}
+
+bool fail(sqlite3* db, const char* what) {
+  std::fprintf(stderr, "drive fixture: %s: %s\n", what, db ? sqlite3_errmsg(db) : "no database");
+  return false;
+}
+
+bool exec(sqlite3* db, const char* sql) {
+  char* message = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+    std::fprintf(stderr, "drive fixture: %s: %s\n", sql, message ? message : "?");
+    sqlite3_free(message);
+    return false;
+  }
+  return true;
+}
+
+// Inserts rows through two prepared statements.
+class RowWriter {
+ public:
+  bool prepare(sqlite3* db) {
+    db_ = db;
+    sqlite3_stmt* item = nullptr;
+    sqlite3_stmt* parent = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "INSERT INTO items (stable_id, id, trashed, is_folder, local_title, "
+                           "mime_type, file_size, modified_date) VALUES (?1, ?2, 0, ?3, ?4, ?5, "
+                           "?6, ?7)",
+                           -1, &item, nullptr) != SQLITE_OK) {
+      return fail(db, "prepare items");
+    }
+    item_.reset(item);
+    if (sqlite3_prepare_v2(db, "INSERT INTO stable_parents VALUES (?1, ?2)", -1, &parent,
+                           nullptr) != SQLITE_OK) {
+      return fail(db, "prepare stable_parents");
+    }
+    parent_.reset(parent);
+    return true;
+  }
+
+  bool item(std::int64_t stableId, const std::string& id, bool isFolder, const std::string& title) {
+    sqlite3_stmt* s = item_.get();
+    sqlite3_bind_int64(s, 1, stableId);
+    sqlite3_bind_text(s, 2, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
+    sqlite3_bind_int(s, 3, isFolder ? 1 : 0);
+    sqlite3_bind_text(s, 4, title.data(), static_cast<int>(title.size()), SQLITE_STATIC);
+    sqlite3_bind_text(s, 5, isFolder ? "application/vnd.google-apps.folder" : "application/pdf", -1,
+                      SQLITE_STATIC);
+    sqlite3_bind_int64(s, 6, isFolder ? 0 : 4096 + stableId % 100'000);
+    sqlite3_bind_int64(s, 7, 1'700'000'000'000 + stableId);
+    const bool done = sqlite3_step(s) == SQLITE_DONE;
+    sqlite3_reset(s);
+    return done || fail(db_, "insert item");
+  }
+
+  bool parent(std::int64_t child, std::int64_t parentId) {
+    sqlite3_stmt* s = parent_.get();
+    sqlite3_bind_int64(s, 1, child);
+    sqlite3_bind_int64(s, 2, parentId);
+    const bool done = sqlite3_step(s) == SQLITE_DONE;
+    sqlite3_reset(s);
+    return done || fail(db_, "insert parent");
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  Statement item_;
+  Statement parent_;
+};
+
+struct Folder {
+  std::int64_t stableId;
+  int depth;
+};
+
+}  // namespace
+
+std::optional<DriveFixture> makeDriveDatabase(const std::string& databasePath,
+                                              const DriveFixtureOptions& options) {
+  sqlite3* raw = nullptr;
+  const int opened = sqlite3_open_v2(databasePath.c_str(), &raw,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  Database db(raw);
+  if (opened != SQLITE_OK) {
+    fail(db.get(), "open");
+    return std::nullopt;
+  }
+  if (!exec(db.get(), options.wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE") ||
+      !exec(db.get(), "PRAGMA synchronous=OFF") ||
+      !exec(db.get(),
+            "CREATE TABLE items (stable_id INTEGER PRIMARY KEY, id TEXT, trashed INTEGER, "
+            "is_folder INTEGER, local_title TEXT, mime_type TEXT, file_size INTEGER, "
+            "modified_date INTEGER);"
+            "CREATE TABLE stable_parents (item_stable_id INTEGER, parent_stable_id INTEGER);") ||
+      !exec(db.get(), "BEGIN")) {
+    return std::nullopt;
+  }
+  RowWriter rows;
+  if (!rows.prepare(db.get())) {
+    return std::nullopt;
+  }
+
+  Random random(options.seed);
+  DriveFixture fixture;
+  fixture.databasePath = databasePath;
+  std::int64_t next = 1;
+  if (!rows.item(next, driveIdentifier(random), true, "My Drive")) {
+    return std::nullopt;
+  }
+  fixture.folderTitles.push_back("My Drive");
+  std::deque<Folder> queue{{next, 0}};
+  ++next;
+
+  // The target chain first, so that its stable_ids are small and its depth is guaranteed.
+  std::int64_t parent = 1;
+  for (int depth = 1; depth <= options.targetDepth; ++depth, ++next) {
+    const std::string title = folderTitle(random, next);
+    fixture.folderId = driveIdentifier(random);
+    if (!rows.item(next, fixture.folderId, true, title) || !rows.parent(next, parent)) {
+      return std::nullopt;
+    }
+    fixture.folderTitles.push_back(title);
+    queue.push_back({next, depth});
+    parent = next;
+  }
+  const std::string fileName = "Rapport final.pdf";
+  fixture.fileId = driveIdentifier(random);
+  if (!rows.item(next, fixture.fileId, false, fileName) || !rows.parent(next, parent)) {
+    return std::nullopt;
+  }
+  ++next;
+
+  // The rest of the tree, breadth first.
+  const std::int64_t spineEnd = next;
+  while (next <= options.items && !queue.empty()) {
+    const Folder folder = queue.front();
+    queue.pop_front();
+    const int fanOut = random.between(kMinFanOut, kMaxFanOut);
+    for (int child = 0; child < fanOut && next <= options.items; ++child, ++next) {
+      const bool isFolder = folder.depth + 1 < kMaxDepth && random.chance(kFolderShare);
+      const std::string title = isFolder ? folderTitle(random, next) : fileTitle(random, next);
+      if (!rows.item(next, driveIdentifier(random), isFolder, title) ||
+          !rows.parent(next, folder.stableId)) {
+        return std::nullopt;
+      }
+      if (next % kSecondParentEvery == 0 && folder.stableId > 1 && folder.stableId >= spineEnd) {
+        // A second parent above the first keeps the first as the one the lookup follows.
+        if (!rows.parent(next,
+                         folder.stableId + 1 + static_cast<std::int64_t>(random.next() % 50))) {
+          return std::nullopt;
+        }
+      }
+      if (isFolder) {
+        queue.push_back({next, folder.depth + 1});
+      }
+    }
+    if (queue.empty()) {
+      queue.push_back({1, 0});
+    }
+  }
+
+  if (!exec(db.get(), "COMMIT")) {
+    return std::nullopt;
+  }
+  if (options.indexed &&
+      !exec(db.get(),
+            "CREATE INDEX items_id ON items (id);"
+            "CREATE INDEX stable_parents_item ON stable_parents (item_stable_id);")) {
+    return std::nullopt;
+  }
+  return fixture;
+}
+
+std::optional<DriveFixture> makeDriveFixture(const std::string& home,
+                                             const DriveFixtureOptions& options) {
+  std::error_code error;
+  const fs::path account = fs::path(home) / "Library/Application Support/Google/DriveFS" / kAccount;
+  const fs::path mount = fs::path(home) / "Library/CloudStorage" / kMount;
+  fs::create_directories(account, error);
+  if (error) {
+    std::fprintf(stderr, "drive fixture: %s: %s\n", account.c_str(), error.message().c_str());
+    return std::nullopt;
+  }
+  std::optional<DriveFixture> fixture =
+      makeDriveDatabase((account / "metadata_sqlite_db").string(), options);
+  if (!fixture) {
+    return std::nullopt;
+  }
+  fixture->mountPath = mount.string();
+
+  fs::path folder = mount;
+  for (const std::string& title : fixture->folderTitles) {
+    folder /= title;
+  }
+  fs::create_directories(folder, error);
+  for (int i = 0; i < options.mountSubfolders && !error; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Dossier partagé %05d", i);
+    fs::create_directory(mount / name, error);
+  }
+  fixture->folderPath = folder.string();
+  fixture->filePath = (folder / "Rapport final.pdf").string();
+  std::ofstream(fixture->filePath) << "%PDF-1.4\n";
+  if (error) {
+    std::fprintf(stderr, "drive fixture: %s\n", error.message().c_str());
+    return std::nullopt;
+  }
+
+  if (options.materialiseTree) {
+    // Rebuilds every folder's path from the database just written.
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(fixture->databasePath.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    Database db(raw);
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db.get(),
+                           "SELECT i.stable_id, MIN(p.parent_stable_id), i.local_title FROM items "
+                           "i JOIN stable_parents p ON p.item_stable_id = i.stable_id WHERE "
+                           "i.is_folder != 0 GROUP BY i.stable_id ORDER BY i.stable_id",
+                           -1, &statement, nullptr) != SQLITE_OK) {
+      fail(db.get(), "prepare tree");
+      return std::nullopt;
+    }
+    Statement folders(statement);
+    std::unordered_map<std::int64_t, fs::path> paths{{1, mount / "My Drive"}};
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      const auto found = paths.find(sqlite3_column_int64(statement, 1));
+      if (found == paths.end()) {
+        continue;
+      }
+      fs::path path =
+          found->second / reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
+      fs::create_directories(path, error);
+      paths.emplace(sqlite3_column_int64(statement, 0), std::move(path));
+    }
+  }
+  return fixture;
+}
+
+std::string describeFixture(const DriveFixture& fixture) {
+  std::ostringstream out;
+  out << "folderId=" << fixture.folderId << "\nfileId=" << fixture.fileId
+      << "\nfolderPath=" << fixture.folderPath << "\nfilePath=" << fixture.filePath
+      << "\ndatabasePath=" << fixture.databasePath << "\nmountPath=" << fixture.mountPath << "\n";
+  for (const std::string& title : fixture.folderTitles) {
+    out << "title=" << title << "\n";
+  }
+  return out.str();
+}
+
+std::optional<DriveFixture> readFixtureDescription(const std::string& text) {
+  DriveFixture fixture;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto equals = line.find('=');
+    if (equals == std::string::npos) {
+      return std::nullopt;
+    }
+    const std::string key = line.substr(0, equals);
+    std::string value = line.substr(equals + 1);
+    if (key == "folderId") {
+      fixture.folderId = value;
+    } else if (key == "fileId") {
+      fixture.fileId = value;
+    } else if (key == "folderPath") {
+      fixture.folderPath = value;
+    } else if (key == "filePath") {
+      fixture.filePath = value;
+    } else if (key == "databasePath") {
+      fixture.databasePath = value;
+    } else if (key == "mountPath") {
+      fixture.mountPath = value;
+    } else if (key == "title") {
+      fixture.folderTitles.push_back(value);
+    }
+  }
+  if (fixture.folderId.empty() || fixture.folderTitles.empty()) {
+    return std::nullopt;
+  }
+  return fixture;
+}
+
+}  // namespace quillane::bench
