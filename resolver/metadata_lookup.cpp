@@ -1,0 +1,89 @@
+// The title chain of an item, from the metadata databases that Google Drive for desktop keeps for
+// each signed-in account. Each database is opened read-only, asked one query, and closed before
+// the next account is tried.
+
+#include <sqlite3.h>
+
+#include <memory>
+
+#include "platform/unicode.h"
+#include "resolver/drive_resolver.h"
+
+namespace quillane {
+
+namespace {
+
+constexpr char kDriveFsFolder[] = "Library/Application Support/Google/DriveFS";
+constexpr char kDatabaseName[] = "metadata_sqlite_db";
+constexpr int kBusyTimeoutMs = 3000;
+
+// From the item up through its parents (the one with the smallest parent_stable_id where there
+// are several), at most 64 steps, then the titles from the top down. Only the item itself must
+// be out of the trash. An ancestor without an items row leaves a gap but the walk goes on.
+constexpr char kChainQuery[] =
+    "WITH RECURSIVE chain(sid, depth) AS (\n"
+    "  SELECT stable_id, 0 FROM items WHERE id = ?1 AND trashed = 0\n"
+    "  UNION ALL\n"
+    "  SELECT p.parent_stable_id, c.depth + 1 FROM chain c\n"
+    "  JOIN stable_parents p ON p.item_stable_id = c.sid\n"
+    "   AND p.parent_stable_id = (SELECT MIN(parent_stable_id) FROM stable_parents WHERE "
+    "item_stable_id = c.sid)\n"
+    "  WHERE c.depth < 64)\n"
+    "SELECT i.local_title, i.is_folder FROM chain c JOIN items i ON i.stable_id = c.sid ORDER BY "
+    "c.depth DESC;";
+static_assert(sizeof(kChainQuery) - 1 == 454, "the chain query is fixed text");
+
+struct ConnectionCloser {
+  void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+struct StatementFinalizer {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+// The chain that one account's database gives; its titles are empty when the account does not
+// know the item or its database cannot be read.
+TitleChain queryAccount(const std::string& databasePath, const std::string& identifier) {
+  TitleChain chain;
+  sqlite3* handle = nullptr;
+  const int opened = sqlite3_open_v2(databasePath.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+  const Connection connection(handle);  // closed on every path, also after a failed open
+  if (opened != SQLITE_OK) {
+    return chain;
+  }
+  sqlite3_busy_timeout(connection.get(), kBusyTimeoutMs);
+  sqlite3_stmt* prepared = nullptr;
+  if (sqlite3_prepare_v2(connection.get(), kChainQuery, -1, &prepared, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(prepared);
+    return chain;
+  }
+  const Statement statement(prepared);  // finalized before the connection closes
+  sqlite3_bind_text(statement.get(), 1, identifier.c_str(), -1, SQLITE_TRANSIENT);
+  while (sqlite3_step(statement.get()) == SQLITE_ROW) {
+    if (const unsigned char* title = sqlite3_column_text(statement.get(), 0)) {
+      chain.titles.push_back(replacingIllFormedUTF8(reinterpret_cast<const char*>(title)));
+    }
+    chain.isFile = sqlite3_column_int(statement.get(), 1) == 0;
+  }
+  return chain;
+}
+
+}  // namespace
+
+std::optional<TitleChain> DriveResolver::lookupChain(const std::string& identifier) const {
+  const FileURL driveFs = home_.appendingPathComponent(kDriveFsFolder, true);
+  for (const FileURL& account : subdirectories(driveFs)) {
+    const FileURL database = account.appendingPathComponent(kDatabaseName);
+    if (!fm_.fileExistsAtPath(database.path())) {
+      continue;
+    }
+    TitleChain chain = queryAccount(database.path(), identifier);
+    if (!chain.titles.empty()) {
+      return chain;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace quillane

@@ -1,0 +1,123 @@
+#include "tests/support/drive_fs_database.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace quillane::testing {
+
+namespace {
+
+struct Closer {
+  void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+struct Finalizer {
+  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+
+void check(int rc, sqlite3* db, const char* what) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
+  }
+}
+
+void bindText(sqlite3_stmt* s, int index, const std::optional<std::string>& text) {
+  if (text) {
+    sqlite3_bind_text(s, index, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+  } else {
+    sqlite3_bind_null(s, index);
+  }
+}
+
+void bindInt(sqlite3_stmt* s, int index, const std::optional<std::int64_t>& value) {
+  if (value) {
+    sqlite3_bind_int64(s, index, *value);
+  } else {
+    sqlite3_bind_null(s, index);
+  }
+}
+
+}  // namespace
+
+DriveFsDatabase& DriveFsDatabase::item(DriveFsItem item, std::optional<std::int64_t> parent) {
+  if (parent)
+    parents_.emplace_back(item.stableId, *parent);
+  items_.push_back(std::move(item));
+  return *this;
+}
+
+DriveFsDatabase& DriveFsDatabase::folder(std::int64_t stableId, std::string id, std::string title,
+                                         std::optional<std::int64_t> parent) {
+  return item({stableId, std::move(id), 0, 1, std::move(title)}, parent);
+}
+
+DriveFsDatabase& DriveFsDatabase::file(std::int64_t stableId, std::string id, std::string title,
+                                       std::optional<std::int64_t> parent) {
+  return item({stableId, std::move(id), 0, 0, std::move(title)}, parent);
+}
+
+DriveFsDatabase& DriveFsDatabase::parent(std::int64_t item, std::int64_t parent) {
+  parents_.emplace_back(item, parent);
+  return *this;
+}
+
+void DriveFsDatabase::write(const std::string& path, DriveFsLayout layout) const {
+  unlink(path.c_str());
+  sqlite3* raw = nullptr;
+  const int opened =
+      sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  std::unique_ptr<sqlite3, Closer> db(raw);
+  check(opened, raw, "open");
+  std::string schema =
+      "CREATE TABLE items (stable_id INTEGER PRIMARY KEY, id TEXT, trashed INTEGER, "
+      "is_folder INTEGER, local_title TEXT, mime_type TEXT, file_size INTEGER, "
+      "modified_date INTEGER);"
+      "CREATE TABLE stable_parents (item_stable_id INTEGER, parent_stable_id INTEGER, "
+      "UNIQUE(item_stable_id, parent_stable_id));";
+  if (layout.indexes) {
+    schema +=
+        "CREATE INDEX items_by_id ON items(id);"
+        "CREATE INDEX parents_by_item ON stable_parents(item_stable_id);";
+  }
+  if (layout.wal) {
+    schema = "PRAGMA journal_mode=WAL;" + schema;
+  }
+  check(sqlite3_exec(db.get(), schema.c_str(), nullptr, nullptr, nullptr), db.get(), "schema");
+  check(sqlite3_exec(db.get(), "BEGIN", nullptr, nullptr, nullptr), db.get(), "begin");
+  {
+    sqlite3_stmt* raw_stmt = nullptr;
+    check(sqlite3_prepare_v2(db.get(),
+                             "INSERT INTO items (stable_id, id, trashed, is_folder, local_title, "
+                             "mime_type) VALUES (?, ?, ?, ?, ?, 'application/octet-stream')",
+                             -1, &raw_stmt, nullptr),
+          db.get(), "prepare items");
+    std::unique_ptr<sqlite3_stmt, Finalizer> insert(raw_stmt);
+    for (const DriveFsItem& item : items_) {
+      sqlite3_bind_int64(insert.get(), 1, item.stableId);
+      bindText(insert.get(), 2, item.id);
+      bindInt(insert.get(), 3, item.trashed);
+      bindInt(insert.get(), 4, item.isFolder);
+      bindText(insert.get(), 5, item.title);
+      check(sqlite3_step(insert.get()), db.get(), "insert item");
+      sqlite3_reset(insert.get());
+    }
+  }
+  {
+    sqlite3_stmt* raw_stmt = nullptr;
+    check(sqlite3_prepare_v2(db.get(), "INSERT INTO stable_parents VALUES (?, ?)", -1, &raw_stmt,
+                             nullptr),
+          db.get(), "prepare parents");
+    std::unique_ptr<sqlite3_stmt, Finalizer> insert(raw_stmt);
+    for (const auto& [child, parent] : parents_) {
+      sqlite3_bind_int64(insert.get(), 1, child);
+      sqlite3_bind_int64(insert.get(), 2, parent);
+      check(sqlite3_step(insert.get()), db.get(), "insert parent");
+      sqlite3_reset(insert.get());
+    }
+  }
+  check(sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr), db.get(), "commit");
+}
+
+}  // namespace quillane::testing
