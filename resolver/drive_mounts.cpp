@@ -1,6 +1,7 @@
 // The folders that Google Drive for desktop mounts, and the user's own drive inside each.
 
 #include <algorithm>
+#include <numeric>
 #include <string_view>
 #include <utility>
 
@@ -17,26 +18,43 @@ constexpr std::string_view kMyDriveNames[] = {"My Drive", "Mon Drive"};
 }  // namespace
 
 std::vector<FileURL> DriveResolver::subdirectories(const FileURL& folder) const {
-  const auto entries = fm_.contentsOfDirectory(folder);
+  auto entries = fm_.contentsOfDirectory(folder);
   if (!entries) {
     return {};
   }
-  // Each path is brought to its sort key once; the sort then compares bytes.
-  std::vector<std::pair<std::string, FileURL>> keyed;
-  keyed.reserve(entries->size());
-  for (const DirectoryEntry& entry : *entries) {
+  std::vector<FileURL> folders;
+  folders.reserve(entries->size());
+  for (DirectoryEntry& entry : *entries) {
     if (entry.isDirectory) {
-      keyed.emplace_back(pathOrderKey(entry.url.path()), entry.url);
+      folders.push_back(std::move(entry.url));
     }
   }
-  std::stable_sort(keyed.begin(), keyed.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<FileURL> folders;
-  folders.reserve(keyed.size());
-  for (auto& [key, url] : keyed) {
-    folders.push_back(std::move(url));
+  // Each path is brought to its sort key once; the sort then compares bytes. Every entry's path
+  // is the folder's path, a "/" and the entry's name, and a "/" neither composes nor reorders
+  // with its neighbours in NFC. So when the folder's path is already in NFC, the keys of the
+  // whole paths share that prefix and order as the keys of the names alone: only the names are
+  // normalised, which saves most of the cost of a large listing.
+  const std::string prefix = folder.path() == "/" ? "/" : folder.path() + "/";
+  const bool byName = isWellFormedUTF8(prefix) && pathOrderKey(prefix) == prefix &&
+                      std::all_of(folders.begin(), folders.end(), [&](const FileURL& url) {
+                        return url.path().starts_with(prefix);
+                      });
+  std::vector<std::string> keys;
+  keys.reserve(folders.size());
+  for (const FileURL& url : folders) {
+    const std::string_view path = url.path();
+    keys.push_back(pathOrderKey(byName ? path.substr(prefix.size()) : path));
   }
-  return folders;
+  std::vector<size_t> order(folders.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+  std::vector<FileURL> sorted;
+  sorted.reserve(folders.size());
+  for (const size_t index : order) {
+    sorted.push_back(std::move(folders[index]));
+  }
+  return sorted;
 }
 
 std::vector<FileURL> DriveResolver::driveMounts() const {
