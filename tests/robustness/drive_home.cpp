@@ -1,0 +1,127 @@
+#include "tests/robustness/drive_home.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/texts.h"
+
+namespace quillane::testing {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kDriveFs[] = "Library/Application Support/Google/DriveFS";
+constexpr char kCloudStorage[] = "Library/CloudStorage";
+// The user that unprivileged runs take (the conventional "nobody").
+constexpr char kNobody[] = "65534";
+
+// The terminal form of a field, written here from the format, not from the code under test.
+std::string escaped(const std::string& field) {
+  std::string out;
+  for (const char c : field) {
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+DriveHome::DriveHome() {
+  dir_.makeFolder(kMyDrive);
+}
+
+std::string DriveHome::account(const std::string& account) const {
+  return dir_.at(std::string(kDriveFs) + "/" + account);
+}
+
+std::string DriveHome::database(const std::string& account) const {
+  return this->account(account) + "/metadata_sqlite_db";
+}
+
+void DriveHome::writeDatabase(const std::string& account, const DriveFsDatabase& db,
+                              DriveFsLayout layout) const {
+  fs::create_directories(this->account(account));
+  db.write(database(account), layout);
+}
+
+std::map<std::string, std::string> DriveHome::snapshot(const std::string& ignoredSuffix) const {
+  std::map<std::string, std::string> entries;
+  for (const char* top : {kDriveFs, kCloudStorage}) {
+    std::error_code error;
+    const fs::path root = dir_.at(top);
+    for (auto it = fs::recursive_directory_iterator(root, error);
+         it != fs::recursive_directory_iterator(); it.increment(error)) {
+      const std::string path = it->path().string();
+      if (!ignoredSuffix.empty() && path.ends_with(ignoredSuffix)) {
+        continue;
+      }
+      if (it->is_symlink()) {
+        entries[path] = "link -> " + fs::read_symlink(it->path()).string();
+        it.disable_recursion_pending();
+      } else if (it->is_directory()) {
+        entries[path] = "dir";
+      } else if (it->is_regular_file()) {
+        entries[path] = readFile(path);
+      } else {
+        entries[path] = "other";
+      }
+    }
+  }
+  return entries;
+}
+
+ProcessResult DriveHome::run(const std::vector<std::string>& links, bool unprivileged) const {
+  const std::map<std::string, std::string> environment = {{"HOME", dir_.path()},
+                                                          {"PATH", "/usr/bin:/bin"}};
+  if (!unprivileged || geteuid() != 0) {
+    return runProcess(QUILLANE_EXECUTABLE, links, environment);
+  }
+  // As root, permissions do not stop reading: run as nobody, in a home that nobody may enter.
+  chmod(dir_.path().c_str(), 0755);
+  std::vector<std::string> arguments = {std::string("--reuid=") + kNobody,
+                                        std::string("--regid=") + kNobody, "--clear-groups",
+                                        QUILLANE_EXECUTABLE};
+  arguments.insert(arguments.end(), links.begin(), links.end());
+  return runProcess("/usr/bin/setpriv", arguments, environment);
+}
+
+std::string openLine(const std::string& path) {
+  return "open\t" + escaped(path) + "\n";
+}
+
+std::string alertLine(const std::string& title, const std::string& text) {
+  return "alert\t" + escaped(title) + "\t" + escaped(text) + "\n";
+}
+
+std::string notOnDiskLine(const std::vector<std::string>& titles) {
+  std::string text = texts::kNotOnDiskTextPrefix;
+  for (size_t i = 0; i < titles.size(); ++i) {
+    text += (i == 0 ? "" : texts::kNotOnDiskTitleSeparator) + titles[i];
+  }
+  return alertLine(texts::kNotOnDiskTitle, text);
+}
+
+std::string notInDatabaseLine() {
+  return alertLine(texts::kNotInDatabaseTitle, texts::kNotInDatabaseText);
+}
+
+std::string driveNotRunningLine() {
+  return alertLine(texts::kDriveNotRunningTitle, texts::kDriveNotRunningText);
+}
+
+std::string unrecognisedLine() {
+  return alertLine(texts::kUnrecognisedLinkTitle, texts::kUnrecognisedLinkText);
+}
+
+}  // namespace quillane::testing
