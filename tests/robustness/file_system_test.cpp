@@ -1,0 +1,193 @@
+// Folders that cannot be read, links that loop, a mount that goes away during the walk, very
+// wide folders and names that the terminal form must escape.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "resolver/drive_resolver.h"
+#include "tests/robustness/drive_home.h"
+#include "tests/support/recording_file_manager.h"
+
+namespace quillane::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kMyDrive = DriveHome::kMyDrive;
+
+// My Drive / A / B in the database and on disk; B is the item asked for.
+void writeChain(const DriveHome& home) {
+  DriveFsDatabase db;
+  db.folder(1, "top", "My Drive").folder(2, "a", "A", 1).folder(3, "target", "B", 2);
+  home.writeDatabase("acct", db);
+  fs::create_directories(home.at(kMyDrive + "/A/B"));
+}
+
+struct LockedLevel {
+  const char* name;
+  std::string path;  // made mode 000
+  std::function<std::string(const DriveHome&)> expected;
+};
+
+std::vector<LockedLevel> lockedLevels() {
+  const std::string driveFs = "Library/Application Support/Google/DriveFS";
+  const auto notOnDisk = [](const DriveHome&) { return notOnDiskLine({"My Drive", "A", "B"}); };
+  const auto notInDatabase = [](const DriveHome&) { return notInDatabaseLine(); };
+  const auto driveNotRunning = [](const DriveHome&) { return driveNotRunningLine(); };
+  return {
+      {"Library", "Library", driveNotRunning},
+      {"CloudStorage", "Library/CloudStorage", driveNotRunning},
+      {"Mount", DriveHome::kMount, notOnDisk},
+      {"MyDrive", kMyDrive, notOnDisk},
+      {"FolderOnThePath", kMyDrive + "/A",
+       [](const DriveHome& home) { return openLine(home.at(kMyDrive + "/A")); }},
+      {"TheItemItself", kMyDrive + "/A/B",
+       [](const DriveHome& home) { return openLine(home.at(kMyDrive + "/A/B")); }},
+      {"DriveFs", driveFs, notInDatabase},
+      {"Account", driveFs + "/acct", notInDatabase},
+      {"DatabaseFile", driveFs + "/acct/metadata_sqlite_db", notInDatabase},
+  };
+}
+
+class UnreadableLevelTest : public ::testing::TestWithParam<LockedLevel> {};
+
+// Runs as an unprivileged user (see DriveHome::run), since mode 000 does not stop root.
+TEST_P(UnreadableLevelTest, EndsWithTheOutcomeOfWhatCanStillBeRead) {
+  DriveHome home;
+  writeChain(home);
+  const auto before = home.snapshot();
+  ASSERT_EQ(chmod(home.at(GetParam().path).c_str(), 0), 0);
+
+  const ProcessResult run = home.run({"tessaline://open?id=target"}, /*unprivileged=*/true);
+
+  chmod(home.at(GetParam().path).c_str(), 0755);
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_EQ(run.standardOutput, GetParam().expected(home));
+  EXPECT_EQ(home.snapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystem, UnreadableLevelTest, ::testing::ValuesIn(lockedLevels()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A mount that is a link to the folder of mounts, a subfolder that links back to its mount, a
+// folder that links to its parent and two links that point at each other: every walk ends, and
+// the item opens at its real place.
+TEST(SymlinkLoopTest, WalksEndAndTheRealPlaceOpens) {
+  DriveHome home;
+  writeChain(home);
+  fs::create_directory_symlink(".", home.at("Library/CloudStorage/GoogleDrive-0loop"));
+  fs::create_directory_symlink(".", home.at(std::string(DriveHome::kMount) + "/back"));
+  fs::create_directory_symlink("..", home.at(kMyDrive + "/A/up"));
+  fs::create_symlink("c2", home.at(std::string(DriveHome::kMount) + "/c1"));
+  fs::create_symlink("c1", home.at(std::string(DriveHome::kMount) + "/c2"));
+  const auto before = home.snapshot();
+
+  const ProcessResult run = home.run({"tessaline://open?id=target", "tessaline://open?id=root"});
+
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.standardOutput, openLine(home.at(kMyDrive + "/A/B")) + openLine(home.at(kMyDrive)));
+  EXPECT_EQ(home.snapshot(), before);
+}
+
+// A file manager that moves the mount away right after a chosen request, as when the user
+// signs out of an account in the middle of a walk.
+class VanishingFileManager final : public FileManager {
+ public:
+  VanishingFileManager(const DriveHome& home, std::string trigger)
+      : home_(home), trigger_(std::move(trigger)), recording_(home.dir().url()) {}
+
+  std::optional<std::vector<DirectoryEntry>> contentsOfDirectory(
+      const FileURL& folder) const override {
+    auto entries = recording_.contentsOfDirectory(folder);
+    after(folder.path());
+    return entries;
+  }
+  bool fileExistsAtPath(const std::string& path) const override {
+    const bool exists = recording_.fileExistsAtPath(path);
+    after(path);
+    return exists;
+  }
+  bool fileExistsAtPath(const std::string& path, bool* isDirectory) const override {
+    const bool exists = recording_.fileExistsAtPath(path, isDirectory);
+    after(path);
+    return exists;
+  }
+  std::optional<ResourceValues> resourceValues(const FileURL& url) const override {
+    return recording_.resourceValues(url);
+  }
+  FileURL homeDirectoryForCurrentUser() const override {
+    return recording_.homeDirectoryForCurrentUser();
+  }
+
+ private:
+  void after(const std::string& path) const {
+    if (!gone_ && path == home_.at(trigger_)) {
+      fs::rename(home_.at(DriveHome::kMount), home_.at("Library/gone"));
+      gone_ = true;
+    }
+  }
+  const DriveHome& home_;
+  std::string trigger_;
+  RecordingFileManager recording_;
+  mutable bool gone_ = false;
+};
+
+TEST(VanishingMountTest, EachMomentGivesADefinedResult) {
+  const struct {
+    std::string trigger;  // the request after which the mount is gone
+    std::function<ResolveResult(const DriveHome&)> expected;
+  } cases[] = {
+      // Listed by the walk, then gone: no start folder exists any more.
+      {DriveHome::kMount,
+       [](const DriveHome&) {
+         return ResolveResult::notOnDisk({"My Drive", "A", "B"});
+       }},
+      // Gone once A was found: the walk stops there, and A, the deepest folder reached, is
+      // the answer even though it has gone too.
+      {kMyDrive + "/A",
+       [](const DriveHome& home) {
+         return ResolveResult::partial(FileURL(home.at(kMyDrive + "/A"), true));
+       }},
+  };
+  for (const auto& c : cases) {
+    DriveHome home;
+    writeChain(home);
+    const VanishingFileManager fm(home, c.trigger);
+    EXPECT_EQ(DriveResolver(fm).resolve("target"), c.expected(home)) << c.trigger;
+  }
+}
+
+TEST(WideMountTest, TenThousandSubfoldersBesideMyDrive) {
+  DriveHome home;
+  writeChain(home);
+  for (int i = 0; i < 10'000; ++i) {
+    fs::create_directory(home.at(std::string(DriveHome::kMount) + "/Dossier " + std::to_string(i)));
+  }
+  fs::create_directories(home.at(std::string(DriveHome::kMount) + "/Dossier 9999/My Drive"));
+  const auto before = home.snapshot();
+
+  const ProcessResult run = home.run({"tessaline://open?id=target"});
+
+  // "Dossier 9999/My Drive" is a start folder too, but it holds no A: the walk goes on to
+  // the mount's own My Drive.
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.standardOutput, openLine(home.at(kMyDrive + "/A/B")));
+  EXPECT_EQ(home.snapshot(), before);
+}
+
+TEST(EscapedNameTest, MountNamesWithNewlineTabAndBackslash) {
+  for (const std::string name : {"GoogleDrive-a\nb", "GoogleDrive-a\tb", "GoogleDrive-a\\nb"}) {
+    ScratchDir home;
+    home.makeFolder("Library/CloudStorage/" + name + "/My Drive");
+    const ProcessResult run = runProcess(QUILLANE_EXECUTABLE, {"tessaline://open?id=root"},
+                                         {{"HOME", home.path()}, {"PATH", "/usr/bin:/bin"}});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.standardOutput, openLine(home.at("Library/CloudStorage/" + name + "/My Drive")));
+  }
+}
+
+}  // namespace
+}  // namespace quillane::testing
