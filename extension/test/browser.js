@@ -6,10 +6,13 @@
 // the full browser, so extensions, their service workers and external
 // protocol launches all work. Debian's launcher script adds its own
 // `--load-extension=` (empty when no system extension is installed); ours
-// comes later on the command line and wins.
+// comes later on the command line and wins. Playwright passes
+// `--disable-extensions`, which `--disable-extensions-except` overrides for
+// the one extension named.
 //
 // Nothing leaves the machine: every http and https request is answered by
-// a stub page through request routing.
+// a stub page through request routing. Playwright's own switches turn off
+// the upgrade of http addresses to https, so an `http:` row stays `http:`.
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -23,8 +26,6 @@ const FLAGS = [
   '--disable-background-networking',
   '--disable-component-update',
   '--disable-sync',
-  // An `http:` row must reach the page as `http:`, not upgraded to `https:`.
-  '--disable-features=HttpsUpgrades,HttpsFirstBalancedModeAutoEnable',
   // Lets the DevTools protocol press the toolbar button (Extensions domain).
   '--enable-unsafe-extension-debugging',
 ];

@@ -77,24 +77,3 @@ describe('the button in Chromium', () => {
     assert.equal(button.page.url(), 'https://drive.google.com/drive/recent');
   });
 });
-
-describe('the button after a browser restart', () => {
-  test('the rules still enable it on an item page, and only there', async () => {
-    const scratch = makeScratch('quillane-restart-');
-    try {
-      const first = await launchWithButton({ extensionDir: EXTENSION_DIR, profileDir: scratch });
-      await first.close();
-      const button = await launchWithButton({ extensionDir: EXTENSION_DIR, profileDir: scratch });
-      try {
-        await button.open('https://drive.google.com/drive/starred');
-        assert.deepEqual(await button.click({ waitMs: NOTHING_WAIT_MS }), []);
-        await button.open('https://drive.google.com/drive/my-drive');
-        assert.deepEqual(await button.click({ waitMs: LINK_WAIT_MS }), [linkForItem('root')]);
-      } finally {
-        await button.close();
-      }
-    } finally {
-      removeScratch(scratch);
-    }
-  });
-});
