@@ -41,10 +41,9 @@ std::string inherited(const char* name) {
   return value != nullptr ? value : "";
 }
 
-const Environment& toolEnvironment(const std::string& display) {
-  static Environment environment;
-  environment = {{"DISPLAY", display}, {"PATH", "/usr/bin:/bin"}, {"HOME", inherited("HOME")}};
-  return environment;
+// The environment of the X tools (xdotool, import).
+Environment toolEnvironment(const std::string& display) {
+  return {{"DISPLAY", display}, {"PATH", "/usr/bin:/bin"}, {"HOME", inherited("HOME")}};
 }
 
 // The processes whose parent is this one.
