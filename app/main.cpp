@@ -1,26 +1,53 @@
 // Quillane's process entry: builds the real platform services, hands them to the delegate and
 // runs the event loop. Each command-line argument is one link, passed on byte for byte; none is
 // an option.
+//
+// With a display (DISPLAY or WAYLAND_DISPLAY set and non-empty) the desktop backends serve: the
+// file manager over the session bus and GTK alerts. Without one, every action is a line on
+// standard output. The same delegate, and so the same resolution, serves both.
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/app_delegate.h"
+#include "platform/desktop_freedesktop.h"
 #include "platform/desktop_glib.h"
+#include "platform/desktop_gtk_alert.h"
 #include "platform/desktop_terminal.h"
 #include "platform/file_manager.h"
+
+namespace {
+
+bool isSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0';
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace quillane;
   std::vector<std::string> links(argv + 1, argv + argc);
+  const bool desktop = isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
 
   RealFileManager fileManager;
   const std::unique_ptr<Application> app = makeGLibApplication();
-  const std::unique_ptr<Workspace> workspace = makeTerminalWorkspace(stdout);
-  const std::unique_ptr<AlertPresenter> alerts = makeTerminalAlertPresenter(stdout);
+  const std::unique_ptr<AlertPresenter> terminalAlerts = makeTerminalAlertPresenter(stdout);
+  std::unique_ptr<Workspace> workspace;
+  std::unique_ptr<AlertPresenter> desktopAlerts;
+  if (desktop) {
+    workspace = makeFreedesktopWorkspace(
+        desktopStartupId(std::getenv("XDG_ACTIVATION_TOKEN"), std::getenv("DESKTOP_STARTUP_ID")));
+    desktopAlerts =
+        makeGtkAlertPresenter(gtkAlertModulePaths(currentExecutablePath()), *terminalAlerts);
+  } else {
+    workspace = makeTerminalWorkspace(stdout);
+  }
+  AlertPresenter& alerts = desktopAlerts ? *desktopAlerts : *terminalAlerts;
 
-  AppDelegate delegate(*app, *workspace, *alerts, fileManager);
+  AppDelegate delegate(*app, *workspace, alerts, fileManager);
   app->run(delegate, std::move(links));
   return 0;
 }

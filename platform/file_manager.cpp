@@ -83,6 +83,11 @@ bool RealFileManager::fileExistsAtPath(const std::string& path, bool* isDirector
   return true;
 }
 
+bool RealFileManager::regularFileExistsAtPath(const std::string& path) const {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 std::optional<ResourceValues> RealFileManager::resourceValues(const FileURL& url) const {
   struct stat info {};
   if (stat(url.path().c_str(), &info) != 0) {

@@ -49,6 +49,10 @@ class FileManager {
   // is left alone when nothing exists.
   virtual bool fileExistsAtPath(const std::string& path, bool* isDirectory) const = 0;
 
+  // True when a regular file exists at `path`, a symbolic link at the end followed. A folder, a
+  // FIFO, a socket or a device is not one: opening a FIFO for reading would wait for a writer.
+  virtual bool regularFileExistsAtPath(const std::string& path) const = 0;
+
   // The resource values of `url` (links followed), or nothing when the location cannot be read.
   // On Linux a folder whose name ends in ".app", in any letter case, is an application bundle
   // and a package; nothing else is either.
@@ -65,6 +69,7 @@ class RealFileManager final : public FileManager {
       const FileURL& folder) const override;
   bool fileExistsAtPath(const std::string& path) const override;
   bool fileExistsAtPath(const std::string& path, bool* isDirectory) const override;
+  bool regularFileExistsAtPath(const std::string& path) const override;
   std::optional<ResourceValues> resourceValues(const FileURL& url) const override;
   // $HOME when it is an absolute path, else the password database's entry; "/" when neither
   // names a folder, so that every location below it is simply missing.

@@ -82,7 +82,9 @@ std::optional<TitleChain> DriveResolver::lookupChain(const std::string& identifi
   const FileURL driveFs = home_.appendingPathComponent(kDriveFsFolder, true);
   for (const FileURL& account : subdirectories(driveFs)) {
     const FileURL database = account.appendingPathComponent(kDatabaseName);
-    if (!fm_.fileExistsAtPath(database.path())) {
+    // Only a regular file can be a database; anything else (a folder, a FIFO that would block
+    // the open until some writer came) is passed over like a missing file.
+    if (!fm_.regularFileExistsAtPath(database.path())) {
       continue;
     }
     TitleChain chain = queryAccount(database.path(), identifier);

@@ -134,6 +134,9 @@ class VanishingFileManager final : public FileManager {
   bool fileExistsAtPath(const std::string& p, bool* d) const override {
     return real_.fileExistsAtPath(p, d);
   }
+  bool regularFileExistsAtPath(const std::string& p) const override {
+    return real_.regularFileExistsAtPath(p);
+  }
   std::optional<ResourceValues> resourceValues(const FileURL& url) const override {
     std::filesystem::remove_all(url.path());
     return real_.resourceValues(url);

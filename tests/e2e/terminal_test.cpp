@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/support/quillane_process.h"
+#include "tests/support/sample_home.h"
 #include "tests/support/scratch_dir.h"
 
 namespace quillane {
@@ -72,6 +75,52 @@ TEST(TerminalEndToEndTest, NamesWithTabsAndLineFeedsStayOnOneLine) {
   const auto run = runQuillane(home.path(), {"tessaline://open?id=root"});
   EXPECT_EQ(run.standardOutput,
             "open\t" + home.path() + "/" + kMounts + "GoogleDrive-a\\tb\\nc\\\\d/My Drive\n");
+}
+
+}  // namespace
+}  // namespace quillane
+
+namespace quillane {
+namespace {
+
+TEST(TerminalEndToEndTest, EverySampleLinkReachesItsOutcome) {
+  ScratchDir home;
+  testing::makeSampleHome(home.path());
+  std::vector<std::string> links;
+  for (const auto& sample : testing::sampleLinks())
+    links.push_back(sample.link);
+  const auto run = runQuillane(home.path(), links);
+  const std::string ada = home.at(kMounts + "GoogleDrive-ada@example.com");
+  const std::string bea = home.at(kMounts + "GoogleDrive-bea@example.com");
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.standardOutput,
+            "open\t" + ada + "/My Drive\n" +                           //
+                "open\t" + ada + "/My Drive/Projets/Rapport 2026\n" +  //
+                "reveal\t" + ada + "/My Drive/Projets/plan.txt\n" +    //
+                "open\t" + ada + "/My Drive/Projets\n" +               //
+                "open\t" + ada + "/My Drive/Projets/Archives\n" +      //
+                "open\t" + ada + "/My Drive/Q1:Q2\n" +                 //
+                "open\t" + ada + "/Shared drives/Équipe/Docs\n" +      //
+                "open\t" + bea + "/Mon Drive/Photos\n" +               //
+                "alert\tDossier introuvable dans le Finder\tChemin cherché : My Drive / Ancien\n" +
+                "alert\tDossier introuvable sur ce Mac\tIl n'est pas encore synchronisé, ou il se "
+                "trouve dans « Partagé avec moi ». Dans ce cas, ajoutez-le à votre Drive : clic "
+                "droit → Organiser → Ajouter un raccourci.\n" +
+                kUnrecognised);
+}
+
+TEST(TerminalEndToEndTest, FilesAreRevealedAsFoundAndFoldersAtTheirTarget) {
+  ScratchDir home;
+  testing::makeSampleHome(home.path());
+  // The mount reached through a symbolic link, as some set-ups have it.
+  const std::string real = home.at(kMounts + "GoogleDrive-ada@example.com");
+  const std::string linked = home.at(kMounts + "GoogleDrive-0-linked");
+  std::filesystem::rename(real, home.makeFolder("moved") + "/ada");
+  std::filesystem::create_symlink(home.at("moved/ada"), linked);
+  const auto run = runQuillane(
+      home.path(), {"tessaline://open?id=1PlanTxtFileId", "tessaline://open?id=1Rapport2026Id"});
+  EXPECT_EQ(run.standardOutput, "reveal\t" + linked + "/My Drive/Projets/plan.txt\n" + "open\t" +
+                                    home.at("moved/ada/My Drive/Projets/Rapport 2026") + "\n");
 }
 
 }  // namespace

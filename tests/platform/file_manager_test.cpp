@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -52,21 +53,24 @@ TEST(RealFileManagerTest, ExistenceFollowsLinks) {
   scratch.makeFile("f");
   scratch.makeSymlink("to-d", scratch.at("d"));
   scratch.makeSymlink("broken", scratch.at("none"));
+  scratch.makeSymlink("to-f", scratch.at("f"));
+  ASSERT_EQ(mkfifo(scratch.at("fifo").c_str(), 0600), 0);
   RealFileManager fm;
   struct Case {
     const char* name;
     bool exists;
     bool isDirectory;
-  } cases[] = {{"d", true, true},
-               {"f", true, false},
-               {"to-d", true, true},
-               {"broken", false, false},
-               {"none", false, false}};
+    bool isRegularFile;
+  } cases[] = {{"d", true, true, false},     {"f", true, false, true},
+               {"to-d", true, true, false},  {"to-f", true, false, true},
+               {"fifo", true, false, false}, {"broken", false, false, false},
+               {"none", false, false, false}};
   for (const Case& c : cases) {
     bool isDirectory = false;
     EXPECT_EQ(fm.fileExistsAtPath(scratch.at(c.name), &isDirectory), c.exists) << c.name;
     EXPECT_EQ(isDirectory, c.isDirectory) << c.name;
     EXPECT_EQ(fm.fileExistsAtPath(scratch.at(c.name)), c.exists) << c.name;
+    EXPECT_EQ(fm.regularFileExistsAtPath(scratch.at(c.name)), c.isRegularFile) << c.name;
   }
 }
 

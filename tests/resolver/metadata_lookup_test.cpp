@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -183,6 +184,8 @@ TEST_F(LookupTest, UnreadableDatabasesAreSkipped) {
   home.makeFile(kDriveFS + "1-garbage/metadata_sqlite_db", std::string(4096, 'x'));
   home.makeFile(kDriveFS + "2-empty/metadata_sqlite_db", "");
   home.makeFolder(kDriveFS + "3-folder/metadata_sqlite_db");
+  home.makeFolder(kDriveFS + "3-fifo");
+  ASSERT_EQ(mkfifo(home.at(kDriveFS + "3-fifo/metadata_sqlite_db").c_str(), 0600), 0);
   home.makeFolder(kDriveFS + "4-no-database");
   {
     const std::string other = account("5-other-tables");

@@ -28,6 +28,10 @@ class RecordingFileManager final : public FileManager {
     tested.push_back(path);
     return real_.fileExistsAtPath(path, isDirectory);
   }
+  bool regularFileExistsAtPath(const std::string& path) const override {
+    tested.push_back(path);
+    return real_.regularFileExistsAtPath(path);
+  }
   std::optional<ResourceValues> resourceValues(const FileURL& url) const override {
     tested.push_back(url.path());
     return real_.resourceValues(url);

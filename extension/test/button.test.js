@@ -1,0 +1,79 @@
+// The toolbar button in headless Chromium: its page rules against the same
+// table as the address module, a real press of the button through the
+// DevTools protocol, and what a press does.
+import assert from 'node:assert/strict';
+import { fileURLToPath } from 'node:url';
+import { after, before, describe, test } from 'node:test';
+import { launchWithButton, makeScratch, removeScratch } from './browser.js';
+import { ALL_CASES } from './address-cases.js';
+import { linkForItem } from '../address.js';
+
+const EXTENSION_DIR = fileURLToPath(new URL('..', import.meta.url));
+
+// A press on a page that names an item sends a link at once; a press that
+// should do nothing is given this long to show that it does nothing.
+const LINK_WAIT_MS = 5000;
+const NOTHING_WAIT_MS = 400;
+
+describe('the button in Chromium', () => {
+  let scratch;
+  let button;
+
+  before(async () => {
+    scratch = makeScratch('quillane-button-');
+    button = await launchWithButton({
+      extensionDir: EXTENSION_DIR,
+      profileDir: scratch,
+      // The error console keeps the extension's errors only in developer mode.
+      preferences: { extensions: { ui: { developer_mode: true } } },
+    });
+  });
+
+  after(async () => {
+    await button?.close();
+    removeScratch(scratch);
+  });
+
+  test('loads with no error, no warning and no permission to ask for', async () => {
+    await button.open('chrome://extensions');
+    const info = await button.page.evaluate(
+      (id) => new Promise((done) => chrome.developerPrivate.getExtensionInfo(id, done)),
+      button.extensionId,
+    );
+    assert.equal(info.state, 'ENABLED');
+    assert.deepEqual(info.installWarnings, []);
+    assert.deepEqual(info.manifestErrors, []);
+    assert.deepEqual(info.runtimeErrors, []);
+    // What the install prompt would list.
+    assert.deepEqual(info.permissions.simplePermissions, []);
+    assert.deepEqual(info.permissions.runtimeHostPermissions.hosts, []);
+  });
+
+  describe('a press on each page of the table', () => {
+    for (const [address, item, { page = true } = {}] of ALL_CASES) {
+      if (!page) continue;
+      test(`${address} ${item ? `opens ${item}` : 'does nothing'}`, async () => {
+        await button.open(address);
+        const links = await button.click({ waitMs: item ? LINK_WAIT_MS : NOTHING_WAIT_MS });
+        assert.deepEqual(links, item ? [linkForItem(item)] : []);
+        // An external link never commits: the page stays. A disabled button
+        // never runs the handler, so no badge either.
+        assert.equal(button.page.url(), new URL(address).href);
+        assert.equal(await button.badge(), '');
+      });
+    }
+  });
+
+  test('a press that finds no item in the address shows a badge and leaves the page', async () => {
+    // Only a disagreement between the rules and the address module could
+    // enable the button here; enabling it by hand stands in for that.
+    await button.open('https://drive.google.com/drive/recent');
+    await button.worker.evaluate(async () => {
+      const [tab] = await chrome.tabs.query({ active: true });
+      await chrome.action.enable(tab.id);
+    });
+    assert.deepEqual(await button.click({ waitMs: NOTHING_WAIT_MS }), []);
+    assert.equal(await button.badge(), '?');
+    assert.equal(button.page.url(), 'https://drive.google.com/drive/recent');
+  });
+});

@@ -1,0 +1,41 @@
+// The desktop workspace: shows locations in the file manager through the
+// org.freedesktop.FileManager1 interface on the session bus, which nautilus, nemo, thunar and
+// dolphin implement (and for which they ship bus service files, so the bus starts them on
+// demand).
+//
+//   openURL(folder)                       ShowFolders([uri], startup id)
+//   activateFileViewerSelectingURLs(items) ShowItems([uris], startup id)
+//
+// URIs are file URIs percent-encoded by GLib (g_filename_to_uri). When the call fails (no
+// session bus, nobody owns the name, an error answer, no answer within kFileManagerCallTimeout),
+// the folder is opened with the desktop's default handler for folders instead; for a reveal that
+// is the folder that holds the item. A file is never handed to a default handler, so nothing is
+// ever launched.
+//
+// Some file managers answer a ShowFolders for a missing folder with success and show an error
+// page, so locations are tested for existence first: a missing location is not shown at all.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "platform/desktop.h"
+
+namespace quillane {
+
+// How long one file-manager call may take, starting the file manager through the bus included,
+// before the default handler takes over.
+inline constexpr std::chrono::milliseconds kFileManagerCallTimeout{5000};
+
+// The startup id that the desktop handed over for this launch, for the file manager to raise its
+// window with: `activationToken` (XDG_ACTIVATION_TOKEN) when non-empty, else `startupId`
+// (DESKTOP_STARTUP_ID) when non-empty, else "". Either argument may be null.
+std::string desktopStartupId(const char* activationToken, const char* startupId);
+
+// A workspace on the session bus that passes `startupId` with every call. The bus is connected
+// on first use, from the main thread; every call blocks until the file manager has answered or
+// the timeout has passed.
+std::unique_ptr<Workspace> makeFreedesktopWorkspace(std::string startupId);
+
+}  // namespace quillane

@@ -1,0 +1,114 @@
+// The desktop the desktop tests run Quillane on, one per test process:
+//
+// - a private session bus: the test executable restarts itself under dbus-run-session with the
+//   tests' own bus configuration, whose only service folder is the tests' own (and empty), so no
+//   real file manager can be started by the bus;
+// - an Xvfb display of its own (-displayfd picks a free one);
+// - scratch XDG folders in which the default handler for folders (and for plain files) is a
+//   stand-in that only records what it was launched with, so that a fallback launch is observable
+//   and no real file manager or browser ever starts.
+//
+// The test process is a child subreaper, so that whatever Quillane leaves behind (a handler it
+// launched) is reparented to it and can be waited for.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillane::testing {
+
+using Environment = std::map<std::string, std::string>;
+
+// A program running in the background, its standard output and error going to files. Still
+// running when the object goes, it is sent SIGTERM (SIGKILL after two seconds) and reaped.
+class ChildProcess {
+ public:
+  // Starts `program` with `arguments` and exactly `environment`, standard input closed. Output
+  // goes to `outputPrefix`.out and `outputPrefix`.err. With `extraFd` >= 0 the child gets that
+  // descriptor as its descriptor 3. Throws std::runtime_error when the program cannot start.
+  ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+               const Environment& environment, const std::string& outputPrefix, int extraFd = -1);
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  pid_t pid() const { return pid_; }
+  // The exit status once the process has ended, -1 when a signal ended it; nothing when it still
+  // runs after `timeout`.
+  std::optional<int> waitForExit(std::chrono::milliseconds timeout);
+  std::string standardOutput() const;
+  std::string standardError() const;
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+  std::string outputPrefix_;
+};
+
+class DesktopSession {
+ public:
+  // Makes the scratch folders and starts the display. Throws std::runtime_error on failure.
+  DesktopSession();
+  ~DesktopSession();
+
+  // The session of this test process; only valid while the tests run.
+  static DesktopSession& current();
+
+  // The X display, as for DISPLAY.
+  const std::string& display() const { return display_; }
+  // A path below the session's scratch folder.
+  std::string scratch(const std::string& relative) const { return root_ + "/" + relative; }
+
+  // The environment for Quillane with `home` as its home folder: this display, this bus, the
+  // scratch XDG folders, no accessibility bus, GTK on X11, BROWSER=false, and the sanitizer
+  // settings of the test process.
+  Environment environment(const std::string& home) const;
+
+  // What the stand-in default handler was launched with, one argument a line, in order, once
+  // every process left behind by earlier runs has ended. Clears the record.
+  std::vector<std::string> takeDefaultHandlerLaunches();
+
+  // Starts the recording file manager (answering "success", "error" or "hang"), logging to a
+  // fresh file, and waits until it owns its bus name.
+  std::unique_ptr<ChildProcess> startFileManager(const std::string& answer = "success");
+  // The calls the recording file manager has logged so far, one a line
+  // ("Method<TAB>startup id<TAB>uri..."), and clears the log.
+  std::vector<std::string> takeFileManagerCalls();
+
+  // The id of the one visible window titled exactly `title`, waiting up to `timeout` for it.
+  std::optional<std::string> waitForWindow(const std::string& title,
+                                           std::chrono::milliseconds timeout);
+  // The ids of the visible windows titled exactly `title` right now.
+  std::vector<std::string> visibleWindows(const std::string& title);
+  // Shoots the whole screen into the tests' output folder as `name`.png; true when it was written.
+  bool screenshot(const std::string& name);
+  // Focuses window `id` and presses Return in it; true when xdotool succeeded.
+  bool pressReturn(const std::string& id);
+
+ private:
+  std::string root_;
+  std::string display_;
+  std::unique_ptr<ChildProcess> xvfb_;
+};
+
+// Runs Quillane (the built executable unless `executable` is given) with `links` in
+// `environment` and waits for its end, up to a minute.
+struct QuillaneRun {
+  std::optional<int> exitStatus;
+  std::string standardOutput;
+  std::string standardError;
+  std::chrono::milliseconds elapsed{0};
+};
+QuillaneRun runQuillane(const std::vector<std::string>& links, const Environment& environment,
+                        const std::string& executable = QUILLANE_EXECUTABLE);
+
+// Lines of `text`, without their line feeds.
+std::vector<std::string> lines(const std::string& text);
+
+}  // namespace quillane::testing

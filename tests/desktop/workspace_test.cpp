@@ -1,0 +1,61 @@
+// The freedesktop workspace in process, for what the executable cannot be made to do: locations
+// that are missing or are not folders by the time they are shown.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/desktop_freedesktop.h"
+#include "tests/desktop/desktop_session.h"
+#include "tests/support/scratch_dir.h"
+
+namespace quillane {
+namespace {
+
+using testing::DesktopSession;
+using testing::ScratchDir;
+using Lines = std::vector<std::string>;
+
+TEST(FreedesktopWorkspaceTest, MissingLocationsAreNotShownAndAFileIsNeverOpened) {
+  DesktopSession& session = DesktopSession::current();
+  ScratchDir dir;
+  const std::string file = dir.makeFile("notes.txt", "x");
+  const auto fileManager = session.startFileManager();
+  const auto workspace = makeFreedesktopWorkspace("id-9");
+
+  EXPECT_FALSE(workspace->openURL(FileURL(dir.at("gone"), true)));
+  EXPECT_FALSE(workspace->openURL(FileURL(file)));
+  workspace->activateFileViewerSelectingURLs({FileURL(dir.at("gone.txt"))});
+  EXPECT_EQ(session.takeFileManagerCalls(), Lines{});
+
+  workspace->activateFileViewerSelectingURLs({FileURL(dir.at("gone.txt")), FileURL(file)});
+  EXPECT_EQ(session.takeFileManagerCalls(),
+            Lines{"ShowItems\tid-9\tfile://" + dir.path() + "/notes.txt"});
+  EXPECT_EQ(session.takeDefaultHandlerLaunches(), Lines{});
+}
+
+TEST(FreedesktopWorkspaceTest, AFailedRevealOpensEachEnclosingFolderOnce) {
+  DesktopSession& session = DesktopSession::current();
+  ScratchDir dir;
+  const std::string a = dir.makeFile("a/one.txt");
+  const std::string b = dir.makeFile("a/two.txt");
+  const std::string c = dir.makeFile("b/three.txt");
+  const auto fileManager = session.startFileManager("error");
+  const auto workspace = makeFreedesktopWorkspace("");
+
+  workspace->activateFileViewerSelectingURLs({FileURL(a), FileURL(b), FileURL(c)});
+  EXPECT_EQ(session.takeFileManagerCalls(),
+            Lines{"ShowItems\t\tfile://" + a + "\tfile://" + b + "\tfile://" + c});
+  // The handlers run side by side, so the order of their records is not theirs to keep.
+  Lines launched = session.takeDefaultHandlerLaunches();
+  std::sort(launched.begin(), launched.end());
+  EXPECT_EQ(launched, (Lines{dir.at("a"), dir.at("b")}));
+
+  EXPECT_TRUE(workspace->openURL(FileURL(dir.at("b"), true)));
+  EXPECT_EQ(session.takeDefaultHandlerLaunches(), Lines{dir.at("b")});
+}
+
+}  // namespace
+}  // namespace quillane
