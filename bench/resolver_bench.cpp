@@ -45,6 +45,9 @@ class HomeFileManager final : public FileManager {
   bool fileExistsAtPath(const std::string& path, bool* isDirectory) const override {
     return real_.fileExistsAtPath(path, isDirectory);
   }
+  bool regularFileExistsAtPath(const std::string& path) const override {
+    return real_.regularFileExistsAtPath(path);
+  }
   std::optional<ResourceValues> resourceValues(const FileURL& url) const override {
     return real_.resourceValues(url);
   }

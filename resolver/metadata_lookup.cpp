@@ -3,7 +3,6 @@
 // the next account is tried.
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <memory>
 
@@ -47,12 +46,6 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 // know the item or its database cannot be read.
 TitleChain queryAccount(const std::string& databasePath, const std::string& identifier) {
   TitleChain chain;
-  // Only a regular file (or a link to one) can be a database. Opening anything else could block
-  // for ever: open(2) on a FIFO waits for a writer that never comes, and so would SQLite's open.
-  struct stat info {};
-  if (stat(databasePath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    return chain;
-  }
   sqlite3* handle = nullptr;
   const int opened = sqlite3_open_v2(databasePath.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
   const Connection connection(handle);  // closed on every path, also after a failed open

@@ -115,6 +115,11 @@ class VanishingFileManager final : public FileManager {
     after(path);
     return exists;
   }
+  bool regularFileExistsAtPath(const std::string& path) const override {
+    const bool exists = recording_.regularFileExistsAtPath(path);
+    after(path);
+    return exists;
+  }
   std::optional<ResourceValues> resourceValues(const FileURL& url) const override {
     return recording_.resourceValues(url);
   }
