@@ -84,7 +84,7 @@ bool makeable(const std::string& name) {
 }
 
 void writeDatabase(FuzzedDataProvider& input, const std::string& path) {
-  switch (input.ConsumeIntegralInRange(0, 9)) {
+  switch (input.ConsumeIntegralInRange(0, 10)) {
     case 0:  // not a database at all
       std::ofstream(path, std::ios::binary) << input.ConsumeRandomLengthString(200);
       return;
@@ -92,6 +92,9 @@ void writeDatabase(FuzzedDataProvider& input, const std::string& path) {
       fs::create_directories(path);
       return;
     case 2:  // no database in this account
+      return;
+    case 3:  // a FIFO, which an open for reading would wait on for ever
+      mkfifo(path.c_str(), 0644);
       return;
     default:
       break;
