@@ -63,7 +63,8 @@ FileURL FileURL::resolvingSymlinksInPath() const {
   for (auto cut = path_.rfind('/'); cut != std::string::npos && cut > 0;
        cut = path_.rfind('/', cut - 1)) {
     if (realPath(path_.substr(0, cut), &resolved)) {
-      return FileURL(withoutTrailingSeparators(resolved) + path_.substr(cut), isDirectory_);
+      const std::string base = withoutTrailingSeparators(resolved);
+      return FileURL((base == "/" ? "" : base) + path_.substr(cut), isDirectory_);
     }
   }
   return *this;

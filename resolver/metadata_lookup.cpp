@@ -2,8 +2,12 @@
 // each signed-in account. Each database is opened read-only, asked one query, and closed before
 // the next account is tried.
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 
 #include "platform/unicode.h"
@@ -42,12 +46,37 @@ struct StatementFinalizer {
 using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
+// Whether the database file's header marks it as being in WAL journal mode (the read and write
+// format versions, bytes 18 and 19, are 2).
+bool headerSaysWal(const std::string& databasePath) {
+  const int fd = open(databasePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    return false;
+  }
+  std::array<unsigned char, 20> header{};
+  const ssize_t read = pread(fd, header.data(), header.size(), 0);
+  close(fd);
+  constexpr unsigned char kMagic[] = "SQLite format 3";
+  return read == static_cast<ssize_t>(header.size()) &&
+         std::equal(std::begin(kMagic), std::end(kMagic), header.begin()) && header[18] == 2 &&
+         header[19] == 2;
+}
+
 // The chain that one account's database gives; its titles are empty when the account does not
-// know the item or its database cannot be read.
-TitleChain queryAccount(const std::string& databasePath, const std::string& identifier) {
+// know the item or its database cannot be read. `resting` marks a WAL database with no -wal and no
+// -shm file beside it: no connection has it open, and all its content is in the file itself.
+TitleChain queryAccount(const std::string& databasePath, const std::string& identifier,
+                        bool resting) {
   TitleChain chain;
   sqlite3* handle = nullptr;
-  const int opened = sqlite3_open_v2(databasePath.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+  // A read-only connection to a WAL database makes the -shm and -wal files when they are missing
+  // and leaves them behind. A resting database is therefore read as immutable, which needs
+  // neither; a writer that starts meanwhile writes to a new -wal, not to this file, until it
+  // checkpoints. Every other database is opened as it is.
+  const int opened =
+      resting ? sqlite3_open_v2((FileURL(databasePath).absoluteString() + "?immutable=1").c_str(),
+                                &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+              : sqlite3_open_v2(databasePath.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
   const Connection connection(handle);  // closed on every path, also after a failed open
   if (opened != SQLITE_OK) {
     return chain;
@@ -80,7 +109,10 @@ std::optional<TitleChain> DriveResolver::lookupChain(const std::string& identifi
     if (!fm_.regularFileExistsAtPath(database.path())) {
       continue;
     }
-    TitleChain chain = queryAccount(database.path(), identifier);
+    const bool resting = headerSaysWal(database.path()) &&
+                         !fm_.fileExistsAtPath(database.path() + "-wal") &&
+                         !fm_.fileExistsAtPath(database.path() + "-shm");
+    TitleChain chain = queryAccount(database.path(), identifier, resting);
     if (!chain.titles.empty()) {
       return chain;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "app/texts.h"
 #include "tests/support/fake_desktop.h"
@@ -122,11 +123,12 @@ TEST_F(AppDelegateTest, ShowFolderOpensLinkTargetsAndRevealsBundles) {
                             "reveal " + home.at("elsewhere/Drive.app"), "terminate"}));
 }
 
-// Removes a folder when its resource values are asked for: a location that vanishes between
-// resolution and display.
-class VanishingFileManager final : public FileManager {
+// The real file system, with resource values of the test's own making.
+class ScriptedValuesFileManager final : public FileManager {
  public:
-  explicit VanishingFileManager(FileURL home) : home_(std::move(home)) {}
+  using Values = std::function<std::optional<ResourceValues>(const FileURL&)>;
+  ScriptedValuesFileManager(FileURL home, Values values)
+      : home_(std::move(home)), values_(std::move(values)) {}
   std::optional<std::vector<DirectoryEntry>> contentsOfDirectory(const FileURL& f) const override {
     return real_.contentsOfDirectory(f);
   }
@@ -138,29 +140,60 @@ class VanishingFileManager final : public FileManager {
     return real_.regularFileExistsAtPath(p);
   }
   std::optional<ResourceValues> resourceValues(const FileURL& url) const override {
-    std::filesystem::remove_all(url.path());
-    return real_.resourceValues(url);
+    return values_(url);
   }
   FileURL homeDirectoryForCurrentUser() const override { return home_; }
 
  private:
   RealFileManager real_;
   FileURL home_;
+  Values values_;
 };
 
-TEST(AppDelegateVanishTest, AVanishedFolderIsRevealedNotOpened) {
-  ScratchDir home;
-  home.makeFolder(kMount + "/My Drive");
-  VanishingFileManager fm(home.url());
+// The first action for "root" on a home whose My Drive folder has the given resource values.
+std::string actionFor(const ScratchDir& home, ScriptedValuesFileManager::Values values) {
+  ScriptedValuesFileManager fm(home.url(), std::move(values));
   DesktopLog log;
   FakeApplication app(log);
   RecordingWorkspace workspace(log);
   RecordingAlerts alerts(log);
   AppDelegate delegate(app, workspace, alerts, fm);
   app.run(delegate, {"tessaline://open?id=root"});
-  EXPECT_EQ(log.events,
-            (std::vector<std::string>{"timer 600ms", "reveal " + home.at(kMount + "/My Drive"),
-                                      "terminate"}));
+  return log.events.at(1);
+}
+
+TEST(ShowFolderTest, OnlyAPlainFolderIsOpened) {
+  ScratchDir home;
+  const std::string myDrive = home.makeFolder(kMount + "/My Drive");
+  const std::optional<bool> absent;
+  struct Case {
+    std::optional<ResourceValues> values;
+    const char* action;
+  } cases[] = {
+      {std::nullopt, "reveal"},  // the values cannot be read
+      {ResourceValues{absent, false, false}, "reveal"},
+      {ResourceValues{false, false, false}, "reveal"},
+      {ResourceValues{true, true, false}, "reveal"},  // a package
+      {ResourceValues{true, false, true}, "reveal"},  // an application
+      {ResourceValues{true, absent, true}, "reveal"},
+      {ResourceValues{true, false, false}, "open"},
+      {ResourceValues{true, absent, absent}, "open"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(actionFor(home, [&](const FileURL&) { return c.values; }),
+              std::string(c.action) + " " + myDrive);
+  }
+}
+
+TEST(ShowFolderTest, AVanishedFolderIsRevealedNotOpened) {
+  ScratchDir home;
+  const std::string myDrive = home.makeFolder(kMount + "/My Drive");
+  EXPECT_EQ(actionFor(home,
+                      [](const FileURL& url) {
+                        std::filesystem::remove_all(url.path());  // gone before it is shown
+                        return RealFileManager().resourceValues(url);
+                      }),
+            "reveal " + myDrive);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/desktop_glib.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -49,17 +50,38 @@ TEST(GLibApplicationTest, TimerFiresAfterItsDelayAndTerminateEndsTheLoop) {
   EXPECT_GE(fired - start, std::chrono::milliseconds(100));
 }
 
-TEST(GLibApplicationTest, LaunchComesBeforeLinksAndPendingTimersDieWithTerminate) {
+TEST(GLibApplicationTest, LaunchComesBeforeLinks) {
   const auto app = makeGLibApplication();
   ScriptedDelegate delegate(*app);
-  bool timerRan = false;
-  delegate.onLaunch = [&] {
-    app->asyncAfter(std::chrono::milliseconds(50), [&] { timerRan = true; });
-  };
   delegate.onLinks = [&] { app->terminate(); };
   app->run(delegate, {"a", "b"});
   EXPECT_EQ(delegate.events, (std::vector<std::string>{"launched", "links:2"}));
-  EXPECT_FALSE(timerRan);  // the links were delivered first, and terminate came before the timer
+}
+
+TEST(GLibApplicationTest, NoTaskRunsAfterTerminateEvenInANestedLoop) {
+  const auto app = makeGLibApplication();
+  ScriptedDelegate delegate(*app);
+  bool lateTaskRan = false;
+  delegate.onLaunch = [&] {
+    app->asyncAfter(std::chrono::milliseconds(10), [&] { lateTaskRan = true; });
+    app->asyncAfter(std::chrono::milliseconds(0), [&] {
+      app->terminate();
+      // A modal dialog still up after terminate runs a loop of its own, in which the later task
+      // falls due.
+      GMainLoop* nested = g_main_loop_new(nullptr, FALSE);
+      g_timeout_add(
+          100,
+          [](gpointer loop) {
+            g_main_loop_quit(static_cast<GMainLoop*>(loop));
+            return G_SOURCE_REMOVE;
+          },
+          nested);
+      g_main_loop_run(nested);
+      g_main_loop_unref(nested);
+    });
+  };
+  app->run(delegate, {});
+  EXPECT_FALSE(lateTaskRan);
 }
 
 }  // namespace

@@ -40,6 +40,9 @@ TEST(FileURLTest, ResolvingSymlinksFollowsLinksAndKeepsMissingTail) {
   EXPECT_EQ(scratch.url("link/inner").resolvingSymlinksInPath().path(), scratch.at("real/inner"));
   EXPECT_EQ(scratch.url("link/gone/deeper").resolvingSymlinksInPath().path(),
             scratch.at("real/gone/deeper"));
+  scratch.makeSymlink("to-root", "/");
+  EXPECT_EQ(scratch.url("to-root/nonexistent-quillane").resolvingSymlinksInPath().path(),
+            "/nonexistent-quillane");
   EXPECT_EQ(FileURL("/nonexistent-quillane/x").resolvingSymlinksInPath().path(),
             "/nonexistent-quillane/x");
 }

@@ -59,15 +59,21 @@ std::vector<std::string> entriesOf(const std::string& folder) {
   return names;
 }
 
-class LookupLayoutTest : public LookupTest, public ::testing::WithParamInterface<DriveFsLayout> {};
+struct LayoutCase {
+  const char* name;
+  DriveFsLayout layout;
+  // Whether another connection holds the database open meanwhile, as the running Google Drive
+  // for desktop does (a WAL database then has its -wal and -shm files beside it).
+  bool heldOpen;
+};
+
+class LookupLayoutTest : public LookupTest, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(LookupLayoutTest, FindsTheChainAndWritesNothing) {
   const std::string path = account("acct");
-  sampleDrive().write(path, GetParam());
-  // A WAL database is read through its -wal and -shm files, which the running Google Drive for
-  // desktop keeps open beside it; a connection of its own stands in for it here.
+  sampleDrive().write(path, GetParam().layout);
   sqlite3* owner = nullptr;
-  if (GetParam().wal) {
+  if (GetParam().heldOpen) {
     ASSERT_EQ(sqlite3_open(path.c_str(), &owner), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(owner, "SELECT count(*) FROM items", nullptr, nullptr, nullptr),
               SQLITE_OK);
@@ -83,16 +89,38 @@ TEST_P(LookupLayoutTest, FindsTheChainAndWritesNothing) {
   EXPECT_EQ(lookup("PLAN"), std::nullopt);
 
   EXPECT_EQ(testing::readFile(path), before);
-  EXPECT_EQ(entriesOf(home.at(kDriveFS + "acct")), filesBefore);
+  EXPECT_EQ(entriesOf(home.at(kDriveFS + "acct")), filesBefore);  // no -wal or -shm left behind
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, LookupLayoutTest,
-                         ::testing::Values(DriveFsLayout{true, false}, DriveFsLayout{false, false},
-                                           DriveFsLayout{true, true}),
-                         [](const auto& info) {
-                           return std::string(info.param.indexes ? "Indexed" : "Unindexed") +
-                                  (info.param.wal ? "Wal" : "");
-                         });
+                         ::testing::Values(LayoutCase{"Indexed", {true, false}, false},
+                                           LayoutCase{"Unindexed", {false, false}, false},
+                                           LayoutCase{"IndexedHeldOpen", {true, false}, true},
+                                           LayoutCase{"WalAtRest", {true, true}, false},
+                                           LayoutCase{"WalHeldOpen", {true, true}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LookupTest, WalAtRestInAFolderWithUriCharacters) {
+  const std::string path = account("odd ?#%25&= \xC3\xA9");
+  DriveFsDatabase().folder(1, "x", "Found").write(path, {true, true});
+  EXPECT_EQ(lookup("x"), (TitleChain{{"Found"}, false}));
+}
+
+TEST_F(LookupTest, ReadsWhatAWalWriterCommittedButHasNotCheckpointed) {
+  const std::string path = account("acct");
+  DriveFsDatabase().folder(1, "old", "Old").write(path, {true, true});
+  sqlite3* writer = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &writer), SQLITE_OK);
+  const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> writerGuard(writer, &sqlite3_close);
+  ASSERT_EQ(sqlite3_exec(writer,
+                         "PRAGMA wal_autocheckpoint=0;"
+                         "INSERT INTO items (stable_id, id, trashed, is_folder, local_title) "
+                         "VALUES (2, 'new', 0, 1, 'New');",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  EXPECT_EQ(lookup("new"), (TitleChain{{"New"}, false}));  // only in the -wal file so far
+  EXPECT_EQ(lookup("old"), (TitleChain{{"Old"}, false}));
+}
 
 TEST_F(LookupTest, FirstAccountInPathOrderWinsAndLaterOnesAreNeverOpened) {
   DriveFsDatabase().folder(1, "shared", "From B").write(account("b"));

@@ -44,5 +44,17 @@ TEST(ResolveTest, RootWithoutMyDriveIsNotOnDiskAsMonDrive) {
   EXPECT_EQ(DriveResolver(fm).resolve("root"), ResolveResult::notOnDisk({"Mon Drive"}));
 }
 
+TEST(ResolveTest, OtherSpellingsOfRootAreItemsForTheDatabases) {
+  ScratchDir home;
+  home.makeFolder(kMounts + "GoogleDrive-A/My Drive");
+  home.makeFolder(kDriveFS + "/acct");
+  RecordingFileManager fm(home.url());
+  for (const std::string id : {"Root", "ROOT", "root "}) {
+    fm.clear();
+    EXPECT_EQ(DriveResolver(fm).resolve(id), ResolveResult::notInDatabase()) << id;
+    EXPECT_TRUE(fm.touched(home.at(kDriveFS))) << id;
+  }
+}
+
 }  // namespace
 }  // namespace quillane
