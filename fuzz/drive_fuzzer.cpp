@@ -9,9 +9,8 @@
 //     entry, inside one of the home's drive mounts, with no "." or ".." component;
 //   - "not on disk" carries at least one title;
 //   - resolving twice gives the same result (nothing is kept between calls);
-//   - every file in the account folders is byte for byte what it was (nothing is written); the
-//     only new file allowed is the empty write-ahead log (and the shared-memory index) that
-//     SQLite makes beside a WAL database for any reader.
+//   - every file in the account folders is byte for byte what it was, and no file is added
+//     (not even the -wal and -shm files that a reader of a WAL database could leave).
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sys/stat.h>
@@ -166,7 +165,7 @@ std::map<std::string, std::string> accountFiles(const testing::ScratchDir& home)
   std::error_code ignored;
   for (auto it = fs::recursive_directory_iterator(home.at(kDriveFs), ignored);
        it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-    if (it->is_regular_file(ignored) && !it->path().string().ends_with("-shm")) {
+    if (it->is_regular_file(ignored)) {
       files[it->path().string()] = testing::readFile(it->path().string());
     }
   }
@@ -225,17 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ResolveResult first = resolver.resolve(identifier);
   checkResult(home, first);
   require(resolver.resolve(identifier) == first);
-  auto after = accountFiles(home);
-  for (auto it = after.begin(); it != after.end();) {
-    // A read-only SQLite connection to a WAL database makes an empty write-ahead log beside it
-    // when there is none; it holds no data.
-    if (it->first.ends_with("-wal") && !before.contains(it->first)) {
-      require(it->second.empty());
-      it = after.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  const auto after = accountFiles(home);
   require(after == before);
   return 0;
 }

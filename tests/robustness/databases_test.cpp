@@ -142,6 +142,21 @@ TEST(LockedDatabaseTest, NextAccountAnswersAfterTheBusyTimeout) {
   EXPECT_EQ(home.snapshot(), before);
 }
 
+// A WAL database that no connection has open: it is read, and no -wal or -shm file is left.
+TEST(WalDatabaseTest, RestingDatabaseIsReadAndLeavesNoFileBehind) {
+  DriveHome home;
+  home.writeDatabase("a", chainDatabase(), {.indexes = true, .wal = true});
+  fs::create_directories(home.at(std::string(DriveHome::kMyDrive) + "/A"));
+  const auto before = home.snapshot();
+
+  const ProcessResult run = home.run({"tessaline://open?id=target", "tessaline://open?id=nope"});
+
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.standardOutput,
+            openLine(home.at(std::string(DriveHome::kMyDrive) + "/A")) + notInDatabaseLine());
+  EXPECT_EQ(home.snapshot(), before);
+}
+
 // A WAL database whose writer keeps its connection: a committed item that lives only in the
 // write-ahead log is found, a pending (uncommitted) rename is not seen, and neither the
 // database nor its log changes. (A reader keeps its marks in the shared-memory index, the
