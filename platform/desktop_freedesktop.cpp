@@ -139,8 +139,12 @@ void answered(GObject* connection, GAsyncResult* result, gpointer data) {
 
 class FreedesktopWorkspace final : public Workspace {
  public:
+  // D-Bus strings are UTF-8: a startup id that is not is sent as "".
   explicit FreedesktopWorkspace(std::string startupId)
-      : startupId_(std::move(startupId)), context_(g_main_context_new()) {
+      : startupId_(g_utf8_validate(startupId.data(), static_cast<gssize>(startupId.size()), nullptr)
+                       ? std::move(startupId)
+                       : std::string()),
+        context_(g_main_context_new()) {
     if (const char* address = g_getenv(kAddressVariable)) {
       inheritedAddress_ = address;
     }

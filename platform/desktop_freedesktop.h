@@ -34,7 +34,8 @@ inline constexpr std::chrono::milliseconds kFileManagerCallTimeout{5000};
 // (DESKTOP_STARTUP_ID) when non-empty, else "". Either argument may be null.
 std::string desktopStartupId(const char* activationToken, const char* startupId);
 
-// A workspace on the session bus that passes `startupId` with every call. The bus is connected
+// A workspace on the session bus that passes `startupId` with every call ("" in its place when it
+// is not valid UTF-8, which a D-Bus string must be). The bus is connected
 // on first use, from the main thread; every call blocks until the file manager has answered or
 // the timeout has passed, running none of the application's sources meanwhile. When the bus
 // turns out to be unusable, the workspace sets the process's DBUS_SESSION_BUS_ADDRESS to an

@@ -58,6 +58,7 @@ TEST(FileManagerCallTest, ShowFoldersCarriesTheStartupIdTheDesktopHandedOver) {
        {{"XDG_ACTIVATION_TOKEN", "token-7"}, {"DESKTOP_STARTUP_ID", "launcher-1_TIME42"}},
        "token-7"},
       {"empty token", {{"XDG_ACTIVATION_TOKEN", ""}, {"DESKTOP_STARTUP_ID", "id-3"}}, "id-3"},
+      {"not UTF-8", {{"DESKTOP_STARTUP_ID", "id-\xff\xfe"}}, ""},
   };
   DesktopSession& session = DesktopSession::current();
   ScratchDir dir;
@@ -70,6 +71,7 @@ TEST(FileManagerCallTest, ShowFoldersCarriesTheStartupIdTheDesktopHandedOver) {
     const auto run = runQuillane({kRootLink}, environment);
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.standardOutput, "");
+    EXPECT_EQ(run.standardError, "") << "no GLib warning nor critical";
     EXPECT_EQ(session.takeFileManagerCalls(), Lines{"ShowFolders\t" + std::string(c.startupId) +
                                                     "\tfile://" + home + kMyDriveInURI});
   }
