@@ -180,6 +180,83 @@ std::string ChildProcess::standardError() const {
   return readFile(outputPrefix_ + ".err");
 }
 
+// XDisplay
+
+XDisplay::XDisplay(const std::string& outputPrefix) {
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  xvfb_ = std::make_unique<ChildProcess>(
+      "Xvfb",
+      std::vector<std::string>{"-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
+                               "1024x768x24"},
+      Environment{{"PATH", "/usr/bin:/bin"}}, outputPrefix, pipeFds[1]);
+  close(pipeFds[1]);
+  std::string number;
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    pollfd readable{pipeFds[0], POLLIN, 0};
+    if (poll(&readable, 1, 100) > 0) {
+      char buffer[16];
+      const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+      if (n <= 0) {
+        break;
+      }
+      number.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  close(pipeFds[0]);
+  if (number.find('\n') == std::string::npos) {
+    throw std::runtime_error("Xvfb did not start: " + xvfb_->standardError());
+  }
+  name_ = ":" + number.substr(0, number.find('\n'));
+}
+
+std::optional<std::string> XDisplay::waitForWindow(const std::string& title,
+                                                   std::chrono::milliseconds timeout,
+                                                   std::chrono::steady_clock::time_point* seenAt) {
+  // Not xdotool's --sync, which looks only every half second.
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (true) {
+    const auto asked = std::chrono::steady_clock::now();
+    const std::vector<std::string> ids = visibleWindows(title);
+    if (ids.size() == 1) {
+      if (seenAt != nullptr) {
+        *seenAt = asked;
+      }
+      return ids.front();
+    }
+    if (!ids.empty() || std::chrono::steady_clock::now() >= deadline) {
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+}
+
+std::vector<std::string> XDisplay::visibleWindows(const std::string& title) {
+  return lines(runProcess("/usr/bin/xdotool",
+                          {"search", "--onlyvisible", "--name", "^" + title + "$"},
+                          toolEnvironment(name_))
+                   .standardOutput);
+}
+
+bool XDisplay::screenshot(const std::string& name) {
+  std::filesystem::create_directories(QUILLANE_DESKTOP_OUTPUT_DIR);
+  const std::string path = std::string(QUILLANE_DESKTOP_OUTPUT_DIR) + "/" + name + ".png";
+  std::filesystem::remove(path);
+  const ProcessResult shot =
+      runProcess("/usr/bin/import", {"-window", "root", path}, toolEnvironment(name_));
+  std::error_code error;
+  return shot.exitStatus == 0 && std::filesystem::file_size(path, error) > 0 && !error;
+}
+
+bool XDisplay::pressReturn(const std::string& id) {
+  return runProcess("/usr/bin/xdotool", {"windowfocus", "--sync", id, "key", "Return"},
+                    toolEnvironment(name_))
+             .exitStatus == 0;
+}
+
 // DesktopSession
 
 DesktopSession::DesktopSession() {
@@ -215,41 +292,13 @@ DesktopSession::DesktopSession() {
     }
   }
 
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) {
-    throw std::runtime_error("pipe failed");
-  }
-  xvfb_ = std::make_unique<ChildProcess>(
-      "Xvfb",
-      std::vector<std::string>{"-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
-                               "1024x768x24"},
-      Environment{{"PATH", "/usr/bin:/bin"}}, scratch("xvfb"), pipeFds[1]);
-  close(pipeFds[1]);
-  std::string number;
-  const auto deadline = std::chrono::steady_clock::now() + 30s;
-  while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-    pollfd readable{pipeFds[0], POLLIN, 0};
-    if (poll(&readable, 1, 100) > 0) {
-      char buffer[16];
-      const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
-      if (n <= 0) {
-        break;
-      }
-      number.append(buffer, static_cast<size_t>(n));
-    }
-  }
-  close(pipeFds[0]);
-  if (number.find('\n') == std::string::npos) {
-    throw std::runtime_error("Xvfb did not start: " + xvfb_->standardError());
-  }
-  display_ = ":" + number.substr(0, number.find('\n'));
-  setenv("DISPLAY", display_.c_str(), 1);
+  display_ = std::make_unique<XDisplay>(scratch("xvfb"));
+  setenv("DISPLAY", display_->name().c_str(), 1);
   currentSession = this;
 }
-
 DesktopSession::~DesktopSession() {
   currentSession = nullptr;
-  xvfb_.reset();
+  display_.reset();
   std::error_code ignored;
   std::filesystem::remove_all(root_, ignored);
 }
@@ -262,7 +311,7 @@ Environment DesktopSession::environment(const std::string& home) const {
   Environment environment{
       {"HOME", home},
       {"PATH", "/usr/bin:/bin"},
-      {"DISPLAY", display_},
+      {"DISPLAY", display_ ? display_->name() : ""},
       {"DBUS_SESSION_BUS_ADDRESS", inherited("DBUS_SESSION_BUS_ADDRESS")},
       {"XDG_DATA_HOME", scratch("data")},
       {"XDG_CONFIG_HOME", scratch("config")},
@@ -309,41 +358,6 @@ std::vector<std::string> DesktopSession::takeFileManagerCalls() {
   return calls;
 }
 
-std::optional<std::string> DesktopSession::waitForWindow(const std::string& title,
-                                                         std::chrono::milliseconds timeout) {
-  const ProcessResult found = runProcess(
-      "/usr/bin/xdotool", {"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"},
-      toolEnvironment(display_), timeout);
-  const std::vector<std::string> ids = lines(found.standardOutput);
-  if (found.exitStatus != 0 || ids.size() != 1) {
-    return std::nullopt;
-  }
-  return ids.front();
-}
-
-std::vector<std::string> DesktopSession::visibleWindows(const std::string& title) {
-  return lines(runProcess("/usr/bin/xdotool",
-                          {"search", "--onlyvisible", "--name", "^" + title + "$"},
-                          toolEnvironment(display_))
-                   .standardOutput);
-}
-
-bool DesktopSession::screenshot(const std::string& name) {
-  std::filesystem::create_directories(QUILLANE_DESKTOP_OUTPUT_DIR);
-  const std::string path = std::string(QUILLANE_DESKTOP_OUTPUT_DIR) + "/" + name + ".png";
-  std::filesystem::remove(path);
-  const ProcessResult shot =
-      runProcess("/usr/bin/import", {"-window", "root", path}, toolEnvironment(display_));
-  std::error_code error;
-  return shot.exitStatus == 0 && std::filesystem::file_size(path, error) > 0 && !error;
-}
-
-bool DesktopSession::pressReturn(const std::string& id) {
-  return runProcess("/usr/bin/xdotool", {"windowfocus", "--sync", id, "key", "Return"},
-                    toolEnvironment(display_))
-             .exitStatus == 0;
-}
-
 QuillaneRun runQuillane(const std::vector<std::string>& links, const Environment& environment,
                         const std::string& executable) {
   DesktopSession& session = DesktopSession::current();
@@ -357,6 +371,14 @@ QuillaneRun runQuillane(const std::vector<std::string>& links, const Environment
   run.standardOutput = quillane.standardOutput();
   run.standardError = quillane.standardError();
   return run;
+}
+
+std::string shellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) {
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  return quoted + "'";
 }
 
 std::vector<std::string> lines(const std::string& text) {

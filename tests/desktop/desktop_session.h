@@ -51,6 +51,35 @@ class ChildProcess {
   std::string outputPrefix_;
 };
 
+// An Xvfb display of its own (-displayfd picks a free one), and the X tools that look at it.
+class XDisplay {
+ public:
+  // Starts the server, its output going to `outputPrefix`.out and .err. Throws
+  // std::runtime_error when it does not start.
+  explicit XDisplay(const std::string& outputPrefix);
+
+  // The display, as for DISPLAY.
+  const std::string& name() const { return name_; }
+  // Ends the server now, with whatever is connected to it.
+  void stop() { xvfb_.reset(); }
+
+  // The id of the one visible window titled exactly `title`, looking every 50 ms for up to
+  // `timeout`. With `seenAt`, stores there when the look that found it began.
+  std::optional<std::string> waitForWindow(const std::string& title,
+                                           std::chrono::milliseconds timeout,
+                                           std::chrono::steady_clock::time_point* seenAt = nullptr);
+  // The ids of the visible windows titled exactly `title` right now.
+  std::vector<std::string> visibleWindows(const std::string& title);
+  // Shoots the whole screen into the tests' output folder as `name`.png; true when it was written.
+  bool screenshot(const std::string& name);
+  // Focuses window `id` and presses Return in it; true when xdotool succeeded.
+  bool pressReturn(const std::string& id);
+
+ private:
+  std::unique_ptr<ChildProcess> xvfb_;
+  std::string name_;
+};
+
 class DesktopSession {
  public:
   // Makes the scratch folders and starts the display. Throws std::runtime_error on failure.
@@ -61,7 +90,7 @@ class DesktopSession {
   static DesktopSession& current();
 
   // The X display, as for DISPLAY.
-  const std::string& display() const { return display_; }
+  const std::string& display() const { return display_->name(); }
   // A path below the session's scratch folder.
   std::string scratch(const std::string& relative) const { return root_ + "/" + relative; }
 
@@ -81,20 +110,22 @@ class DesktopSession {
   // ("Method<TAB>startup id<TAB>uri..."), and clears the log.
   std::vector<std::string> takeFileManagerCalls();
 
-  // The id of the one visible window titled exactly `title`, waiting up to `timeout` for it.
-  std::optional<std::string> waitForWindow(const std::string& title,
-                                           std::chrono::milliseconds timeout);
-  // The ids of the visible windows titled exactly `title` right now.
-  std::vector<std::string> visibleWindows(const std::string& title);
-  // Shoots the whole screen into the tests' output folder as `name`.png; true when it was written.
-  bool screenshot(const std::string& name);
-  // Focuses window `id` and presses Return in it; true when xdotool succeeded.
-  bool pressReturn(const std::string& id);
+  // The session's display.
+  XDisplay& x() { return *display_; }
+  std::optional<std::string> waitForWindow(
+      const std::string& title, std::chrono::milliseconds timeout,
+      std::chrono::steady_clock::time_point* seenAt = nullptr) {
+    return display_->waitForWindow(title, timeout, seenAt);
+  }
+  std::vector<std::string> visibleWindows(const std::string& title) {
+    return display_->visibleWindows(title);
+  }
+  bool screenshot(const std::string& name) { return display_->screenshot(name); }
+  bool pressReturn(const std::string& id) { return display_->pressReturn(id); }
 
  private:
   std::string root_;
-  std::string display_;
-  std::unique_ptr<ChildProcess> xvfb_;
+  std::unique_ptr<XDisplay> display_;
 };
 
 // Runs Quillane (the built executable unless `executable` is given) with `links` in
@@ -107,6 +138,9 @@ struct QuillaneRun {
 };
 QuillaneRun runQuillane(const std::vector<std::string>& links, const Environment& environment,
                         const std::string& executable = QUILLANE_EXECUTABLE);
+
+// `text` quoted as one word for the shell.
+std::string shellQuoted(const std::string& text);
 
 // Lines of `text`, without their line feeds.
 std::vector<std::string> lines(const std::string& text);

@@ -62,7 +62,7 @@ TEST(PackagingTest, InstallRegistersTheHandlerAndUninstallTakesItAllAway) {
   EXPECT_NE(gio.standardOutput.find(": quillane.desktop\n"), std::string::npos)
       << gio.standardOutput;
 
-  // The installed executable finds its installed alert module: the alert is a window.
+  // The installed executable finds its installed alert helper: the alert is a window.
   ChildProcess quillane(prefix + "/bin/quillane", {"tessaline://open?id=root"},
                         session.environment(dir.at("home")), session.scratch("installed"));
   const auto window = session.waitForWindow("Google Drive pour ordinateur n'est pas lancé", 30s);
