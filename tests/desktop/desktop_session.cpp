@@ -121,7 +121,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   if (extraFd >= 0) {
     posix_spawn_file_actions_adddup2(&actions, extraFd, 3);
   }
-  std::vector<std::string> argvStrings{program};
+  std::vector<std::string> argvStrings{QUILLANE_DIE_WITH_PARENT, std::to_string(getpid()), program};
   argvStrings.insert(argvStrings.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& argument : argvStrings) {
@@ -137,8 +137,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     envp.push_back(entry.data());
   }
   envp.push_back(nullptr);
-  const int spawned =
-      posix_spawnp(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  const int spawned = posix_spawn(&pid_, argv.front(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     throw std::runtime_error("cannot start " + program);

@@ -26,12 +26,16 @@ namespace quillane::testing {
 using Environment = std::map<std::string, std::string>;
 
 // A program running in the background, its standard output and error going to files. Still
-// running when the object goes, it is sent SIGTERM (SIGKILL after two seconds) and reaped.
+// running when the object goes, it is sent SIGTERM (SIGKILL after two seconds) and reaped. It is
+// also sent SIGTERM when this process ends, so that it never outlives a test binary that aborts
+// (it is started through die_with_parent).
 class ChildProcess {
  public:
-  // Starts `program` with `arguments` and exactly `environment`, standard input closed. Output
-  // goes to `outputPrefix`.out and `outputPrefix`.err. With `extraFd` >= 0 the child gets that
-  // descriptor as its descriptor 3. Throws std::runtime_error when the program cannot start.
+  // Starts `program` (looked up on the PATH of `environment`) with `arguments` and exactly
+  // `environment`, standard input closed. Output goes to `outputPrefix`.out and
+  // `outputPrefix`.err. With `extraFd` >= 0 the child gets that descriptor as its descriptor 3.
+  // Throws std::runtime_error when it cannot be started; a program that cannot be found exits
+  // with status 127.
   ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
                const Environment& environment, const std::string& outputPrefix, int extraFd = -1);
   ~ChildProcess();
@@ -60,6 +64,7 @@ class XDisplay {
 
   // The display, as for DISPLAY.
   const std::string& name() const { return name_; }
+  pid_t serverPid() const { return xvfb_->pid(); }
   // Ends the server now, with whatever is connected to it.
   void stop() { xvfb_.reset(); }
 
