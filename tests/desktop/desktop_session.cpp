@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include "tests/support/run_process.h"
@@ -39,6 +41,25 @@ void writeFile(const std::string& path, const std::string& contents, mode_t mode
 std::string inherited(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
+}
+
+// `argument` as one argument of a desktop entry's Exec key: in double quotes, with '"', '`', '$'
+// and '\\' escaped by a backslash and '%' doubled; then, for the key's own string escapes, every
+// backslash doubled.
+std::string execArgument(const std::string& argument) {
+  std::string quoted = "\"";
+  for (const char c : argument) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') {
+      quoted += '\\';
+    }
+    quoted += c == '%' ? std::string("%%") : std::string(1, c);
+  }
+  quoted += '"';
+  std::string escaped;
+  for (const char c : quoted) {
+    escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  }
+  return escaped;
 }
 
 // The environment of the X tools (xdotool, import).
@@ -251,9 +272,27 @@ bool XDisplay::screenshot(const std::string& name) {
 }
 
 bool XDisplay::pressReturn(const std::string& id) {
-  return runProcess("/usr/bin/xdotool", {"windowfocus", "--sync", id, "key", "Return"},
-                    toolEnvironment(name_))
-             .exitStatus == 0;
+  const auto isUp = [&] {
+    const std::vector<std::string> visible =
+        lines(runProcess("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", ".*"},
+                         toolEnvironment(name_))
+                  .standardOutput);
+    return std::find(visible.begin(), visible.end(), id) != visible.end();
+  };
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (runProcess("/usr/bin/xdotool", {"windowfocus", "--sync", id, "key", "Return"},
+                   toolEnvironment(name_))
+            .exitStatus != 0) {
+      return !isUp();
+    }
+    for (int look = 0; look < 40; ++look) {
+      if (!isUp()) {
+        return true;
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+  }
+  return false;
 }
 
 // DesktopSession
@@ -271,14 +310,14 @@ DesktopSession::DesktopSession() {
   // The stand-in default handler for folders, and for plain files so that a file launched by
   // mistake shows up too.
   writeFile(scratch("record-launch"),
-            "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + scratch("launched.log") +
-                "'; done\n",
+            "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> " +
+                shellQuoted(scratch("launched.log")) + "; done\n",
             0755);
-  writeFile(
-      scratch(std::string("data/applications/") + kOpenerDesktopFile),
-      "[Desktop Entry]\nType=Application\nName=Stand-in opener\nExec=" + scratch("record-launch") +
-          " %u\nMimeType=inode/directory;text/plain;application/octet-stream;\n"
-          "NoDisplay=true\n");
+  writeFile(scratch(std::string("data/applications/") + kOpenerDesktopFile),
+            "[Desktop Entry]\nType=Application\nName=Stand-in opener\nExec=" +
+                execArgument(scratch("record-launch")) +
+                " %u\nMimeType=inode/directory;text/plain;application/octet-stream;\n"
+                "NoDisplay=true\n");
   writeFile(scratch("config/mimeapps.list"),
             std::string("[Default Applications]\ninode/directory=") + kOpenerDesktopFile +
                 "\ntext/plain=" + kOpenerDesktopFile +
@@ -370,6 +409,25 @@ QuillaneRun runQuillane(const std::vector<std::string>& links, const Environment
   run.standardOutput = quillane.standardOutput();
   run.standardError = quillane.standardError();
   return run;
+}
+
+std::string fileURI(const std::string& path) {
+  static constexpr char kKept[] = "/-._~!$&'()*+,;=:@";
+  std::string uri = "file://";
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) != 0 && byte < 0x80) {
+      uri += c;
+    } else if (std::string_view(kKept).find(c) != std::string_view::npos) {
+      uri += c;
+    } else {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[byte >> 4];
+      uri += kHex[byte & 0xF];
+    }
+  }
+  return uri;
 }
 
 std::string shellQuoted(const std::string& text) {

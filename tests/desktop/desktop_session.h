@@ -77,7 +77,8 @@ class XDisplay {
   std::vector<std::string> visibleWindows(const std::string& title);
   // Shoots the whole screen into the tests' output folder as `name`.png; true when it was written.
   bool screenshot(const std::string& name);
-  // Focuses window `id` and presses Return in it; true when xdotool succeeded.
+  // Focuses window `id` and presses Return in it, again while it stays up (without a window
+  // manager a key can be lost while focus moves), up to five times; true once it has gone.
   bool pressReturn(const std::string& id);
 
  private:
@@ -143,6 +144,10 @@ struct QuillaneRun {
 };
 QuillaneRun runQuillane(const std::vector<std::string>& links, const Environment& environment,
                         const std::string& executable = QUILLANE_EXECUTABLE);
+
+// The file URI of the absolute `path` as a file manager receives it: every byte other than an
+// ASCII letter or digit, "/" and "-._~!$&'()*+,;=:@" percent-encoded (upper-case hex).
+std::string fileURI(const std::string& path);
 
 // `text` quoted as one word for the shell.
 std::string shellQuoted(const std::string& text);

@@ -22,6 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::DesktopSession;
 using testing::Environment;
+using testing::fileURI;
 using testing::runQuillane;
 using testing::ScratchDir;
 using Lines = std::vector<std::string>;
@@ -73,9 +74,24 @@ TEST(FileManagerCallTest, ShowFoldersCarriesTheStartupIdTheDesktopHandedOver) {
     EXPECT_EQ(run.standardOutput, "");
     EXPECT_EQ(run.standardError, "") << "no GLib warning nor critical";
     EXPECT_EQ(session.takeFileManagerCalls(), Lines{"ShowFolders\t" + std::string(c.startupId) +
-                                                    "\tfile://" + home + kMyDriveInURI});
+                                                    "\t" + fileURI(home) + kMyDriveInURI});
   }
   EXPECT_EQ(session.takeDefaultHandlerLaunches(), Lines{});
+}
+
+TEST(FileManagerCallTest, AWaylandDisplayAloneSelectsTheDesktop) {
+  DesktopSession& session = DesktopSession::current();
+  ScratchDir dir;
+  const std::string home = makeRootHome(dir, "home");
+  const auto fileManager = session.startFileManager();
+  Environment environment = session.environment(home);
+  environment.erase("DISPLAY");
+  environment["WAYLAND_DISPLAY"] = "wayland-without-compositor";
+  const auto run = runQuillane({kRootLink}, environment);
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_EQ(session.takeFileManagerCalls(),
+            Lines{"ShowFolders\t\t" + fileURI(home) + kMyDriveInURI});
 }
 
 TEST(FileManagerCallTest, URIsReachTheFileManagerIntactWhateverTheNamesHold) {
@@ -85,9 +101,9 @@ TEST(FileManagerCallTest, URIsReachTheFileManagerIntactWhateverTheNamesHold) {
   const std::string folderHome = makeRootHome(dir, "a b#c%d été « x »");
   const std::string bundleHome = makeBundleHome(dir, "h#1", "Notes 100% « été ».app");
   const std::string folderHomeInURI =
-      "file://" + dir.path() + "/a%20b%23c%25d%20%C3%A9t%C3%A9%20%C2%AB%20x%20%C2%BB";
+      fileURI(dir.path()) + "/a%20b%23c%25d%20%C3%A9t%C3%A9%20%C2%AB%20x%20%C2%BB";
   const std::string bundleInURI =
-      "file://" + dir.path() + "/h%231/Notes%20100%25%20%C2%AB%20%C3%A9t%C3%A9%20%C2%BB.app";
+      fileURI(dir.path()) + "/h%231/Notes%20100%25%20%C2%AB%20%C3%A9t%C3%A9%20%C2%BB.app";
   const auto fileManager = session.startFileManager();
 
   const auto opened = runQuillane({kRootLink}, session.environment(folderHome));
@@ -191,8 +207,8 @@ TEST_P(FileManagerFallbackTest, FolderGoesToTheDefaultHandlerAndARevealToTheEncl
 
   const Lines calls = session.takeFileManagerCalls();
   if (failure.answer != nullptr && failure.bus == Bus::testBus) {
-    EXPECT_EQ(calls, (Lines{"ShowFolders\t\tfile://" + folderHome + kMyDriveInURI,
-                            "ShowItems\t\tfile://" + dir.path() + "/bundle%20home/Tool.app"}));
+    EXPECT_EQ(calls, (Lines{"ShowFolders\t\t" + fileURI(folderHome) + kMyDriveInURI,
+                            "ShowItems\t\t" + fileURI(dir.path()) + "/bundle%20home/Tool.app"}));
   } else {
     EXPECT_EQ(calls, Lines{});
   }
@@ -239,7 +255,8 @@ TEST(FileManagerCallTest, WithoutAnAddressTheBusAtTheRuntimeFolderServes) {
   environment["XDG_RUNTIME_DIR"] = dir.at("runtime");
   const auto run = runQuillane({kRootLink}, environment);
   EXPECT_EQ(run.exitStatus, 0) << run.standardError;
-  EXPECT_EQ(session.takeFileManagerCalls(), Lines{"ShowFolders\t\tfile://" + home + kMyDriveInURI});
+  EXPECT_EQ(session.takeFileManagerCalls(),
+            Lines{"ShowFolders\t\t" + fileURI(home) + kMyDriveInURI});
   EXPECT_EQ(session.takeDefaultHandlerLaunches(), Lines{});
 }
 
