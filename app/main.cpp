@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     workspace = makeFreedesktopWorkspace(
         desktopStartupId(std::getenv("XDG_ACTIVATION_TOKEN"), std::getenv("DESKTOP_STARTUP_ID")));
     desktopAlerts =
-        makeGtkAlertPresenter(gtkAlertModulePaths(currentExecutablePath()), *terminalAlerts);
+        makeGtkAlertPresenter(alertHelperPaths(currentExecutablePath()), *terminalAlerts);
   } else {
     workspace = makeTerminalWorkspace(stdout);
   }

@@ -6,11 +6,12 @@
 //   openURL(folder)                       ShowFolders([uri], startup id)
 //   activateFileViewerSelectingURLs(items) ShowItems([uris], startup id)
 //
-// URIs are file URIs percent-encoded by GLib (g_filename_to_uri). When the call fails (no
-// session bus, nobody owns the name, an error answer, no answer within kFileManagerCallTimeout),
-// the folder is opened with the desktop's default handler for folders instead; for a reveal that
-// is the folder that holds the item. A file is never handed to a default handler, so nothing is
-// ever launched.
+// URIs are file URIs percent-encoded by GLib (g_filename_to_uri). The session bus is the one at
+// DBUS_SESSION_BUS_ADDRESS, else at $XDG_RUNTIME_DIR/bus; with neither there is no bus (none is
+// ever autolaunched). When the call fails (no session bus, nobody owns the name, an error answer,
+// no answer within kFileManagerCallTimeout), the folder is opened with the desktop's default
+// handler for folders instead; for a reveal that is the folder that holds the item. A file is
+// never handed to a default handler, so nothing is ever launched.
 //
 // Some file managers answer a ShowFolders for a missing folder with success and show an error
 // page, so locations are tested for existence first: a missing location is not shown at all.
@@ -24,8 +25,8 @@
 
 namespace quillane {
 
-// How long one file-manager call may take, starting the file manager through the bus included,
-// before the default handler takes over.
+// How long one file-manager call may take, connecting to the bus and starting the file manager
+// through it included, before the default handler takes over.
 inline constexpr std::chrono::milliseconds kFileManagerCallTimeout{5000};
 
 // The startup id that the desktop handed over for this launch, for the file manager to raise its
@@ -33,9 +34,13 @@ inline constexpr std::chrono::milliseconds kFileManagerCallTimeout{5000};
 // (DESKTOP_STARTUP_ID) when non-empty, else "". Either argument may be null.
 std::string desktopStartupId(const char* activationToken, const char* startupId);
 
-// A workspace on the session bus that passes `startupId` with every call. The bus is connected
+// A workspace on the session bus that passes `startupId` with every call ("" in its place when it
+// is not valid UTF-8, which a D-Bus string must be). The bus is connected
 // on first use, from the main thread; every call blocks until the file manager has answered or
-// the timeout has passed.
+// the timeout has passed, running none of the application's sources meanwhile. When the bus
+// turns out to be unusable, the workspace sets the process's DBUS_SESSION_BUS_ADDRESS to an
+// address that fails at once (GIO's launcher would otherwise wait on that bus itself); the
+// handlers it launches still get the variable as it was.
 std::unique_ptr<Workspace> makeFreedesktopWorkspace(std::string startupId);
 
 }  // namespace quillane

@@ -1,78 +1,117 @@
 #include "platform/desktop_gtk_alert.h"
 
-#include <gmodule.h>
+#include <fcntl.h>
+#include <glib.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <optional>
 #include <utility>
 
 #include "platform/glib_handles.h"
-#include "platform/gtk_alert_module.h"
 
-#ifndef QUILLANE_ALERT_MODULE_DIR_FROM_BINDIR
-#error "QUILLANE_ALERT_MODULE_DIR_FROM_BINDIR names the installed module folder relative to bindir"
+#ifndef QUILLANE_ALERT_HELPER_DIR_FROM_BINDIR
+#error "QUILLANE_ALERT_HELPER_DIR_FROM_BINDIR names the installed helper folder relative to bindir"
 #endif
+
+extern char** environ;
 
 namespace quillane {
 
 namespace {
 
-struct ModuleClose {
-  void operator()(GModule* module) const { g_module_close(module); }
+struct FileActions {
+  FileActions() { posix_spawn_file_actions_init(&actions); }
+  ~FileActions() { posix_spawn_file_actions_destroy(&actions); }
+  FileActions(const FileActions&) = delete;
+  FileActions& operator=(const FileActions&) = delete;
+  posix_spawn_file_actions_t actions;
 };
-using Module = std::unique_ptr<GModule, ModuleClose>;
+
+// Starts `helper` with `title` and `text`: standard input and output on /dev/null, standard
+// error shared, no other descriptor. The child's id, or nothing when it could not be started.
+std::optional<pid_t> startHelper(const std::string& helper, const std::string& title,
+                                 const std::string& text) {
+  FileActions files;
+  if (posix_spawn_file_actions_addopen(&files.actions, 0, "/dev/null", O_RDONLY, 0) != 0 ||
+      posix_spawn_file_actions_addopen(&files.actions, 1, "/dev/null", O_WRONLY, 0) != 0 ||
+      posix_spawn_file_actions_addclosefrom_np(&files.actions, 3) != 0) {
+    return std::nullopt;
+  }
+  std::string program = helper;
+  std::string titleArgument = title;
+  std::string textArgument = text;
+  char* argv[] = {program.data(), titleArgument.data(), textArgument.data(), nullptr};
+  pid_t child = -1;
+  if (posix_spawn(&child, helper.c_str(), &files.actions, nullptr, argv, environ) != 0) {
+    return std::nullopt;
+  }
+  return child;
+}
+
+struct HelperEnd {
+  GMainLoop* loop;
+  int waitStatus = 0;
+};
+
+void helperEnded(GPid, gint waitStatus, gpointer data) {
+  auto* end = static_cast<HelperEnd*>(data);
+  end->waitStatus = waitStatus;
+  g_main_loop_quit(end->loop);
+}
+
+// Waits for `child` to end, running the default main context meanwhile (as a modal dialog's
+// nested loop would), and reaps it. True when it exited with status 0.
+bool endedWell(pid_t child) {
+  const glib::MainLoop loop(g_main_loop_new(nullptr, FALSE));
+  HelperEnd end{loop.get()};
+  g_child_watch_add_full(G_PRIORITY_DEFAULT, child, helperEnded, &end, nullptr);
+  g_main_loop_run(loop.get());
+  return WIFEXITED(end.waitStatus) && WEXITSTATUS(end.waitStatus) == 0;
+}
 
 class GtkAlertPresenter final : public AlertPresenter {
  public:
-  GtkAlertPresenter(std::vector<std::string> modulePaths, AlertPresenter& fallback)
-      : modulePaths_(std::move(modulePaths)), fallback_(fallback) {}
+  GtkAlertPresenter(std::vector<std::string> helperPaths, AlertPresenter& fallback)
+      : helperPaths_(std::move(helperPaths)), fallback_(fallback) {}
 
   void runModal(const std::string& title, const std::string& text) override {
-    if (gtkUsable_) {
-      const QuillaneGtkAlertRun run = entryPoint();
-      if (run != nullptr && run(title.c_str(), text.c_str()) != 0) {
+    if (helperUsable_) {
+      if (showWithHelper(title, text)) {
         return;
       }
-      gtkUsable_ = false;  // no module, or no display: every later alert goes the same way
+      helperUsable_ = false;  // no helper, no display, or it died: later alerts go the same way
     }
     fallback_.runModal(title, text);
   }
 
  private:
-  QuillaneGtkAlertRun entryPoint() {
-    if (module_) {
-      return run_;
-    }
-    for (const std::string& path : modulePaths_) {
-      Module module(g_module_open(path.c_str(), G_MODULE_BIND_LOCAL));
-      gpointer symbol = nullptr;
-      if (module && g_module_symbol(module.get(), QUILLANE_GTK_ALERT_ENTRY, &symbol) &&
-          symbol != nullptr) {
-        // GTK registers types and hooks that cannot be taken back: the module never unloads.
-        g_module_make_resident(module.get());
-        module_ = std::move(module);
-        run_ = reinterpret_cast<QuillaneGtkAlertRun>(symbol);
-        return run_;
+  bool showWithHelper(const std::string& title, const std::string& text) const {
+    for (const std::string& helper : helperPaths_) {
+      if (access(helper.c_str(), X_OK) == 0) {
+        const std::optional<pid_t> child = startHelper(helper, title, text);
+        return child && endedWell(*child);
       }
     }
-    return nullptr;
+    return false;
   }
 
-  std::vector<std::string> modulePaths_;
+  std::vector<std::string> helperPaths_;
   AlertPresenter& fallback_;
-  Module module_;
-  QuillaneGtkAlertRun run_ = nullptr;
-  bool gtkUsable_ = true;
+  bool helperUsable_ = true;
 };
 
 }  // namespace
 
-std::vector<std::string> gtkAlertModulePaths(const std::string& executablePath) {
+std::vector<std::string> alertHelperPaths(const std::string& executablePath) {
   const std::string::size_type slash = executablePath.rfind('/');
   if (slash == std::string::npos) {
     return {};
   }
   const std::string folder = executablePath.substr(0, slash + 1);
-  return {folder + kGtkAlertModuleName,
-          folder + QUILLANE_ALERT_MODULE_DIR_FROM_BINDIR + "/" + kGtkAlertModuleName};
+  return {folder + kAlertHelperName,
+          folder + QUILLANE_ALERT_HELPER_DIR_FROM_BINDIR + "/" + kAlertHelperName};
 }
 
 std::string currentExecutablePath() {
@@ -82,9 +121,9 @@ std::string currentExecutablePath() {
   return path ? std::string(path.get()) : std::string();
 }
 
-std::unique_ptr<AlertPresenter> makeGtkAlertPresenter(std::vector<std::string> modulePaths,
+std::unique_ptr<AlertPresenter> makeGtkAlertPresenter(std::vector<std::string> helperPaths,
                                                       AlertPresenter& fallback) {
-  return std::make_unique<GtkAlertPresenter>(std::move(modulePaths), fallback);
+  return std::make_unique<GtkAlertPresenter>(std::move(helperPaths), fallback);
 }
 
 }  // namespace quillane

@@ -1,14 +1,15 @@
 // Quillane's alerts on the X display, through the executable: found by their titles, shot for the
-// test output, dismissed with Return, in the order of the links; the welcome only without links.
+// test output, dismissed with Return, in the order of the links; the welcome only without links;
+// and the terminal form whenever the alert helper cannot show one.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
 #include <thread>
 
 #include "tests/desktop/desktop_session.h"
+#include "tests/support/run_process.h"
 #include "tests/support/scratch_dir.h"
 
 namespace quillane {
@@ -20,13 +21,22 @@ using testing::ChildProcess;
 using testing::DesktopSession;
 using testing::Environment;
 using testing::ScratchDir;
+using testing::XDisplay;
+using Lines = std::vector<std::string>;
 
 const std::string kWelcome = "Quillane est installé";
 const std::string kDriveNotRunning = "Google Drive pour ordinateur n'est pas lancé";
+const std::string kDriveNotRunningText =
+    "Lancez Google Drive pour ordinateur, attendez qu'il soit connecté, puis réessayez.";
 const std::string kUnrecognised = "Aucun dossier Drive reconnu";
+const std::string kUnrecognisedText =
+    "Ouvrez un dossier ou un fichier dans Google Drive, puis cliquez à nouveau sur le bouton.";
 const std::string kDriveNotRunningLine =
-    "alert\tGoogle Drive pour ordinateur n'est pas lancé\tLancez Google Drive pour ordinateur, "
-    "attendez qu'il soit connecté, puis réessayez.\n";
+    "alert\t" + kDriveNotRunning + "\t" + kDriveNotRunningText + "\n";
+const std::string kUnrecognisedLine = "alert\t" + kUnrecognised + "\t" + kUnrecognisedText + "\n";
+// With an empty home, "root" is told that Google Drive is not running; the second is no id.
+const std::vector<std::string> kTwoAlertLinks{"tessaline://open?id=root",
+                                              "tessaline://open?id=not.an.id"};
 
 TEST(DesktopAlertTest, WelcomeComesAfterTheLaunchDelayAndWaitsForOk) {
   DesktopSession& session = DesktopSession::current();
@@ -34,48 +44,126 @@ TEST(DesktopAlertTest, WelcomeComesAfterTheLaunchDelayAndWaitsForOk) {
   const auto start = Clock::now();
   ChildProcess quillane(QUILLANE_EXECUTABLE, {}, session.environment(home.path()),
                         session.scratch("welcome"));
-  const auto window = session.waitForWindow(kWelcome, 30s);
+  Clock::time_point seen;
+  const auto window = session.waitForWindow(kWelcome, 30s, &seen);
   ASSERT_TRUE(window) << quillane.standardError();
-  EXPECT_GE(Clock::now() - start, 600ms);
+  EXPECT_GE(seen - start, 600ms);
   EXPECT_TRUE(session.screenshot("welcome"));
   EXPECT_FALSE(quillane.waitForExit(0ms)) << "it must wait for OK";
 
   EXPECT_TRUE(session.pressReturn(*window));
-  EXPECT_EQ(quillane.waitForExit(30s), 0);
+  EXPECT_EQ(quillane.waitForExit(30s), 0) << quillane.standardError();
   EXPECT_EQ(quillane.standardOutput(), "");
 }
 
 TEST(DesktopAlertTest, AlertsOfLinksComeOneAfterTheOtherAndTheWelcomeNeverShows) {
   DesktopSession& session = DesktopSession::current();
-  ScratchDir home;  // no drive: "root" is told that Google Drive is not running
+  ScratchDir home;
   const auto start = Clock::now();
-  ChildProcess quillane(QUILLANE_EXECUTABLE,
-                        {"tessaline://open?id=root", "tessaline://open?id=not.an.id"},
-                        session.environment(home.path()), session.scratch("two-alerts"));
+  ChildProcess quillane(QUILLANE_EXECUTABLE, kTwoAlertLinks, session.environment(home.path()),
+                        session.scratch("two-alerts"));
 
   const auto first = session.waitForWindow(kDriveNotRunning, 30s);
   ASSERT_TRUE(first) << quillane.standardError();
   EXPECT_TRUE(session.screenshot("drive-not-running"));
-  // The welcome timer comes due while the first alert is up. Nothing marks that moment, so the
-  // test waits well past it before it looks.
-  std::this_thread::sleep_until(start + 1500ms);
-  EXPECT_EQ(session.visibleWindows(kWelcome), std::vector<std::string>{});
-  EXPECT_EQ(session.visibleWindows(kUnrecognised), std::vector<std::string>{})
+  // The first alert stays up until the welcome timer has come due.
+  std::this_thread::sleep_until(start + 1000ms);
+  EXPECT_EQ(session.visibleWindows(kUnrecognised), Lines{})
       << "the second link waits for the first alert's OK";
 
   EXPECT_TRUE(session.pressReturn(*first));
   const auto second = session.waitForWindow(kUnrecognised, 30s);
-  ASSERT_TRUE(second);
-  EXPECT_EQ(session.visibleWindows(kDriveNotRunning), std::vector<std::string>{});
+  ASSERT_TRUE(second) << "a welcome would hold the second alert back";
+  // A welcome from the timer would be up by now, well after its helper had started.
+  EXPECT_EQ(session.visibleWindows(kWelcome), Lines{});
+  EXPECT_EQ(session.visibleWindows(kDriveNotRunning), Lines{});
   EXPECT_TRUE(session.screenshot("unrecognised-link"));
   EXPECT_TRUE(session.pressReturn(*second));
 
-  EXPECT_EQ(quillane.waitForExit(30s), 0);
+  EXPECT_EQ(quillane.waitForExit(30s), 0) << quillane.standardError();
   EXPECT_EQ(quillane.standardOutput(), "");
-  EXPECT_EQ(session.visibleWindows(kWelcome), std::vector<std::string>{});
 }
 
-TEST(DesktopAlertTest, WithoutAUsableDisplayOrAlertModuleTheAlertTakesTheTerminalForm) {
+TEST(DesktopAlertTest, ADisplayThatGoesAwayDuringAnAlertGivesTheTerminalForm) {
+  DesktopSession& session = DesktopSession::current();
+  ScratchDir home;
+  XDisplay display(session.scratch("short-lived-display"));
+  Environment environment = session.environment(home.path());
+  environment["DISPLAY"] = display.name();
+  ChildProcess quillane(QUILLANE_EXECUTABLE, kTwoAlertLinks, environment,
+                        session.scratch("display-lost"));
+  ASSERT_TRUE(display.waitForWindow(kDriveNotRunning, 30s)) << quillane.standardError();
+
+  display.stop();
+  EXPECT_EQ(quillane.waitForExit(30s), 0) << quillane.standardError();
+  // The alert that was up, and the next one, which the lost display cannot show either.
+  EXPECT_EQ(quillane.standardOutput(), kDriveNotRunningLine + kUnrecognisedLine);
+}
+
+// Quillane copied into a folder of its own, beside a stand-in alert helper that records its
+// arguments and then ends as `ending` says (shell code).
+class StandInHelper {
+ public:
+  explicit StandInHelper(const std::string& ending) {
+    dir_.makeFolder("bin");
+    std::filesystem::copy_file(QUILLANE_EXECUTABLE, executable());
+    const std::string helper = dir_.at("bin/quillane-alert");
+    dir_.makeFile("bin/quillane-alert", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> " +
+                                            testing::shellQuoted(dir_.at("helper.log")) + "\n" +
+                                            ending + "\n");
+    std::filesystem::permissions(helper, std::filesystem::perms::owner_all);
+  }
+  std::string executable() const { return dir_.at("bin/quillane"); }
+  // The arguments of every start so far, one a line.
+  Lines starts() const { return testing::lines(testing::readFile(dir_.at("helper.log"))); }
+
+ private:
+  ScratchDir dir_;
+};
+
+TEST(DesktopAlertTest, AnAlertHelperThatDoesNotEndWellGivesTheTerminalFormFromThenOn) {
+  static const struct {
+    const char* name;
+    const char* ending;
+    bool shown;
+  } cases[] = {
+      {"OK pressed", "exit 0", true},
+      {"no display it can open", "exit 1", false},
+      {"killed", "kill -KILL $$", false},
+  };
+  DesktopSession& session = DesktopSession::current();
+  ScratchDir home;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const StandInHelper helper(c.ending);
+    const auto run =
+        testing::runQuillane(kTwoAlertLinks, session.environment(home.path()), helper.executable());
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    if (c.shown) {
+      EXPECT_EQ(run.standardOutput, "");
+      EXPECT_EQ(helper.starts(),
+                (Lines{kDriveNotRunning, kDriveNotRunningText, kUnrecognised, kUnrecognisedText}));
+    } else {
+      EXPECT_EQ(run.standardOutput, kDriveNotRunningLine + kUnrecognisedLine);
+      EXPECT_EQ(helper.starts(), (Lines{kDriveNotRunning, kDriveNotRunningText}));
+    }
+  }
+}
+
+TEST(DesktopAlertTest, ShowingAFolderStartsNoAlertHelper) {
+  DesktopSession& session = DesktopSession::current();
+  ScratchDir home;
+  home.makeFolder("Library/CloudStorage/GoogleDrive-x/My Drive");
+  const StandInHelper helper("exit 0");
+  const auto fileManager = session.startFileManager();
+  const auto run = testing::runQuillane({"tessaline://open?id=root"},
+                                        session.environment(home.path()), helper.executable());
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_EQ(session.takeFileManagerCalls().size(), 1u);
+  EXPECT_EQ(helper.starts(), Lines{});
+}
+
+TEST(DesktopAlertTest, WithoutAUsableDisplayOrAlertHelperTheAlertTakesTheTerminalForm) {
   DesktopSession& session = DesktopSession::current();
   ScratchDir dir;
   // A display number with no server behind it.
@@ -83,7 +171,7 @@ TEST(DesktopAlertTest, WithoutAUsableDisplayOrAlertModuleTheAlertTakesTheTermina
   while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(unused))) {
     ++unused;
   }
-  // An executable with no alert module beside it nor where it would be installed.
+  // An executable with no alert helper beside it nor where it would be installed.
   const std::string alone = dir.at("bin/quillane");
   std::filesystem::create_directories(dir.at("bin"));
   std::filesystem::copy_file(QUILLANE_EXECUTABLE, alone);
@@ -91,8 +179,8 @@ TEST(DesktopAlertTest, WithoutAUsableDisplayOrAlertModuleTheAlertTakesTheTermina
   static const struct {
     const char* name;
     bool ownDisplay;
-    bool withoutModule;
-  } cases[] = {{"display gone", false, false}, {"no module", true, true}};
+    bool withoutHelper;
+  } cases[] = {{"no display", false, false}, {"no helper", true, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Environment environment = session.environment(dir.path());
@@ -100,7 +188,7 @@ TEST(DesktopAlertTest, WithoutAUsableDisplayOrAlertModuleTheAlertTakesTheTermina
       environment["DISPLAY"] = ":" + std::to_string(unused);
     }
     const auto run = testing::runQuillane({"tessaline://open?id=root"}, environment,
-                                          c.withoutModule ? alone : QUILLANE_EXECUTABLE);
+                                          c.withoutHelper ? alone : QUILLANE_EXECUTABLE);
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.standardOutput, kDriveNotRunningLine);
   }

@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include "tests/support/run_process.h"
@@ -39,6 +41,25 @@ void writeFile(const std::string& path, const std::string& contents, mode_t mode
 std::string inherited(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
+}
+
+// `argument` as one argument of a desktop entry's Exec key: in double quotes, with '"', '`', '$'
+// and '\\' escaped by a backslash and '%' doubled; then, for the key's own string escapes, every
+// backslash doubled.
+std::string execArgument(const std::string& argument) {
+  std::string quoted = "\"";
+  for (const char c : argument) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') {
+      quoted += '\\';
+    }
+    quoted += c == '%' ? std::string("%%") : std::string(1, c);
+  }
+  quoted += '"';
+  std::string escaped;
+  for (const char c : quoted) {
+    escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  }
+  return escaped;
 }
 
 // The environment of the X tools (xdotool, import).
@@ -121,7 +142,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   if (extraFd >= 0) {
     posix_spawn_file_actions_adddup2(&actions, extraFd, 3);
   }
-  std::vector<std::string> argvStrings{program};
+  std::vector<std::string> argvStrings{QUILLANE_DIE_WITH_PARENT, std::to_string(getpid()), program};
   argvStrings.insert(argvStrings.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& argument : argvStrings) {
@@ -137,8 +158,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     envp.push_back(entry.data());
   }
   envp.push_back(nullptr);
-  const int spawned =
-      posix_spawnp(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  const int spawned = posix_spawn(&pid_, argv.front(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     throw std::runtime_error("cannot start " + program);
@@ -180,50 +200,18 @@ std::string ChildProcess::standardError() const {
   return readFile(outputPrefix_ + ".err");
 }
 
-// DesktopSession
+// XDisplay
 
-DesktopSession::DesktopSession() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "quillane-desktop-XXXXXX");
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("cannot make the session folder");
-  }
-  root_ = std::filesystem::canonical(pattern).string();
-  std::filesystem::create_directories(scratch("runtime"));
-  chmod(scratch("runtime").c_str(), 0700);
-  std::filesystem::create_directories(scratch("cache"));
-
-  // The stand-in default handler for folders, and for plain files so that a file launched by
-  // mistake shows up too.
-  writeFile(scratch("record-launch"),
-            "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + scratch("launched.log") +
-                "'; done\n",
-            0755);
-  writeFile(
-      scratch(std::string("data/applications/") + kOpenerDesktopFile),
-      "[Desktop Entry]\nType=Application\nName=Stand-in opener\nExec=" + scratch("record-launch") +
-          " %u\nMimeType=inode/directory;text/plain;application/octet-stream;\n"
-          "NoDisplay=true\n");
-  writeFile(scratch("config/mimeapps.list"),
-            std::string("[Default Applications]\ninode/directory=") + kOpenerDesktopFile +
-                "\ntext/plain=" + kOpenerDesktopFile +
-                "\napplication/octet-stream=" + kOpenerDesktopFile + "\n");
-
-  // The same folders for in-process use of GIO, before anything in this process reads them.
-  for (const auto& [name, value] : environment(inherited("HOME"))) {
-    if (name != "HOME" && name != "PATH") {
-      setenv(name.c_str(), value.c_str(), 1);
-    }
-  }
-
+XDisplay::XDisplay(const std::string& outputPrefix) {
   int pipeFds[2];
-  if (pipe(pipeFds) != 0) {
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
   xvfb_ = std::make_unique<ChildProcess>(
       "Xvfb",
       std::vector<std::string>{"-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
                                "1024x768x24"},
-      Environment{{"PATH", "/usr/bin:/bin"}}, scratch("xvfb"), pipeFds[1]);
+      Environment{{"PATH", "/usr/bin:/bin"}}, outputPrefix, pipeFds[1]);
   close(pipeFds[1]);
   std::string number;
   const auto deadline = std::chrono::steady_clock::now() + 30s;
@@ -242,14 +230,113 @@ DesktopSession::DesktopSession() {
   if (number.find('\n') == std::string::npos) {
     throw std::runtime_error("Xvfb did not start: " + xvfb_->standardError());
   }
-  display_ = ":" + number.substr(0, number.find('\n'));
-  setenv("DISPLAY", display_.c_str(), 1);
-  currentSession = this;
+  name_ = ":" + number.substr(0, number.find('\n'));
 }
 
+std::optional<std::string> XDisplay::waitForWindow(const std::string& title,
+                                                   std::chrono::milliseconds timeout,
+                                                   std::chrono::steady_clock::time_point* seenAt) {
+  // Not xdotool's --sync, which looks only every half second.
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (true) {
+    const auto asked = std::chrono::steady_clock::now();
+    const std::vector<std::string> ids = visibleWindows(title);
+    if (ids.size() == 1) {
+      if (seenAt != nullptr) {
+        *seenAt = asked;
+      }
+      return ids.front();
+    }
+    if (!ids.empty() || std::chrono::steady_clock::now() >= deadline) {
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+}
+
+std::vector<std::string> XDisplay::visibleWindows(const std::string& title) {
+  return lines(runProcess("/usr/bin/xdotool",
+                          {"search", "--onlyvisible", "--name", "^" + title + "$"},
+                          toolEnvironment(name_))
+                   .standardOutput);
+}
+
+bool XDisplay::screenshot(const std::string& name) {
+  std::filesystem::create_directories(QUILLANE_DESKTOP_OUTPUT_DIR);
+  const std::string path = std::string(QUILLANE_DESKTOP_OUTPUT_DIR) + "/" + name + ".png";
+  std::filesystem::remove(path);
+  const ProcessResult shot =
+      runProcess("/usr/bin/import", {"-window", "root", path}, toolEnvironment(name_));
+  std::error_code error;
+  return shot.exitStatus == 0 && std::filesystem::file_size(path, error) > 0 && !error;
+}
+
+bool XDisplay::pressReturn(const std::string& id) {
+  const auto isUp = [&] {
+    const std::vector<std::string> visible =
+        lines(runProcess("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", ".*"},
+                         toolEnvironment(name_))
+                  .standardOutput);
+    return std::find(visible.begin(), visible.end(), id) != visible.end();
+  };
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (runProcess("/usr/bin/xdotool", {"windowfocus", "--sync", id, "key", "Return"},
+                   toolEnvironment(name_))
+            .exitStatus != 0) {
+      return !isUp();
+    }
+    for (int look = 0; look < 40; ++look) {
+      if (!isUp()) {
+        return true;
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+  }
+  return false;
+}
+
+// DesktopSession
+
+DesktopSession::DesktopSession() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "quillane-desktop-XXXXXX");
+  if (mkdtemp(pattern.data()) == nullptr) {
+    throw std::runtime_error("cannot make the session folder");
+  }
+  root_ = std::filesystem::canonical(pattern).string();
+  std::filesystem::create_directories(scratch("runtime"));
+  chmod(scratch("runtime").c_str(), 0700);
+  std::filesystem::create_directories(scratch("cache"));
+
+  // The stand-in default handler for folders, and for plain files so that a file launched by
+  // mistake shows up too.
+  writeFile(scratch("record-launch"),
+            "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> " +
+                shellQuoted(scratch("launched.log")) + "; done\n",
+            0755);
+  writeFile(scratch(std::string("data/applications/") + kOpenerDesktopFile),
+            "[Desktop Entry]\nType=Application\nName=Stand-in opener\nExec=" +
+                execArgument(scratch("record-launch")) +
+                " %u\nMimeType=inode/directory;text/plain;application/octet-stream;\n"
+                "NoDisplay=true\n");
+  writeFile(scratch("config/mimeapps.list"),
+            std::string("[Default Applications]\ninode/directory=") + kOpenerDesktopFile +
+                "\ntext/plain=" + kOpenerDesktopFile +
+                "\napplication/octet-stream=" + kOpenerDesktopFile + "\n");
+
+  // The same folders for in-process use of GIO, before anything in this process reads them.
+  for (const auto& [name, value] : environment(inherited("HOME"))) {
+    if (name != "HOME" && name != "PATH") {
+      setenv(name.c_str(), value.c_str(), 1);
+    }
+  }
+
+  display_ = std::make_unique<XDisplay>(scratch("xvfb"));
+  setenv("DISPLAY", display_->name().c_str(), 1);
+  currentSession = this;
+}
 DesktopSession::~DesktopSession() {
   currentSession = nullptr;
-  xvfb_.reset();
+  display_.reset();
   std::error_code ignored;
   std::filesystem::remove_all(root_, ignored);
 }
@@ -262,7 +349,7 @@ Environment DesktopSession::environment(const std::string& home) const {
   Environment environment{
       {"HOME", home},
       {"PATH", "/usr/bin:/bin"},
-      {"DISPLAY", display_},
+      {"DISPLAY", display_ ? display_->name() : ""},
       {"DBUS_SESSION_BUS_ADDRESS", inherited("DBUS_SESSION_BUS_ADDRESS")},
       {"XDG_DATA_HOME", scratch("data")},
       {"XDG_CONFIG_HOME", scratch("config")},
@@ -309,41 +396,6 @@ std::vector<std::string> DesktopSession::takeFileManagerCalls() {
   return calls;
 }
 
-std::optional<std::string> DesktopSession::waitForWindow(const std::string& title,
-                                                         std::chrono::milliseconds timeout) {
-  const ProcessResult found = runProcess(
-      "/usr/bin/xdotool", {"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"},
-      toolEnvironment(display_), timeout);
-  const std::vector<std::string> ids = lines(found.standardOutput);
-  if (found.exitStatus != 0 || ids.size() != 1) {
-    return std::nullopt;
-  }
-  return ids.front();
-}
-
-std::vector<std::string> DesktopSession::visibleWindows(const std::string& title) {
-  return lines(runProcess("/usr/bin/xdotool",
-                          {"search", "--onlyvisible", "--name", "^" + title + "$"},
-                          toolEnvironment(display_))
-                   .standardOutput);
-}
-
-bool DesktopSession::screenshot(const std::string& name) {
-  std::filesystem::create_directories(QUILLANE_DESKTOP_OUTPUT_DIR);
-  const std::string path = std::string(QUILLANE_DESKTOP_OUTPUT_DIR) + "/" + name + ".png";
-  std::filesystem::remove(path);
-  const ProcessResult shot =
-      runProcess("/usr/bin/import", {"-window", "root", path}, toolEnvironment(display_));
-  std::error_code error;
-  return shot.exitStatus == 0 && std::filesystem::file_size(path, error) > 0 && !error;
-}
-
-bool DesktopSession::pressReturn(const std::string& id) {
-  return runProcess("/usr/bin/xdotool", {"windowfocus", "--sync", id, "key", "Return"},
-                    toolEnvironment(display_))
-             .exitStatus == 0;
-}
-
 QuillaneRun runQuillane(const std::vector<std::string>& links, const Environment& environment,
                         const std::string& executable) {
   DesktopSession& session = DesktopSession::current();
@@ -357,6 +409,33 @@ QuillaneRun runQuillane(const std::vector<std::string>& links, const Environment
   run.standardOutput = quillane.standardOutput();
   run.standardError = quillane.standardError();
   return run;
+}
+
+std::string fileURI(const std::string& path) {
+  static constexpr char kKept[] = "/-._~!$&'()*+,;=:@";
+  std::string uri = "file://";
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) != 0 && byte < 0x80) {
+      uri += c;
+    } else if (std::string_view(kKept).find(c) != std::string_view::npos) {
+      uri += c;
+    } else {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[byte >> 4];
+      uri += kHex[byte & 0xF];
+    }
+  }
+  return uri;
+}
+
+std::string shellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) {
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  return quoted + "'";
 }
 
 std::vector<std::string> lines(const std::string& text) {

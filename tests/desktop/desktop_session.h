@@ -26,12 +26,16 @@ namespace quillane::testing {
 using Environment = std::map<std::string, std::string>;
 
 // A program running in the background, its standard output and error going to files. Still
-// running when the object goes, it is sent SIGTERM (SIGKILL after two seconds) and reaped.
+// running when the object goes, it is sent SIGTERM (SIGKILL after two seconds) and reaped. It is
+// also sent SIGTERM when this process ends, so that it never outlives a test binary that aborts
+// (it is started through die_with_parent).
 class ChildProcess {
  public:
-  // Starts `program` with `arguments` and exactly `environment`, standard input closed. Output
-  // goes to `outputPrefix`.out and `outputPrefix`.err. With `extraFd` >= 0 the child gets that
-  // descriptor as its descriptor 3. Throws std::runtime_error when the program cannot start.
+  // Starts `program` (looked up on the PATH of `environment`) with `arguments` and exactly
+  // `environment`, standard input closed. Output goes to `outputPrefix`.out and
+  // `outputPrefix`.err. With `extraFd` >= 0 the child gets that descriptor as its descriptor 3.
+  // Throws std::runtime_error when it cannot be started; a program that cannot be found exits
+  // with status 127.
   ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
                const Environment& environment, const std::string& outputPrefix, int extraFd = -1);
   ~ChildProcess();
@@ -51,6 +55,37 @@ class ChildProcess {
   std::string outputPrefix_;
 };
 
+// An Xvfb display of its own (-displayfd picks a free one), and the X tools that look at it.
+class XDisplay {
+ public:
+  // Starts the server, its output going to `outputPrefix`.out and .err. Throws
+  // std::runtime_error when it does not start.
+  explicit XDisplay(const std::string& outputPrefix);
+
+  // The display, as for DISPLAY.
+  const std::string& name() const { return name_; }
+  pid_t serverPid() const { return xvfb_->pid(); }
+  // Ends the server now, with whatever is connected to it.
+  void stop() { xvfb_.reset(); }
+
+  // The id of the one visible window titled exactly `title`, looking every 50 ms for up to
+  // `timeout`. With `seenAt`, stores there when the look that found it began.
+  std::optional<std::string> waitForWindow(const std::string& title,
+                                           std::chrono::milliseconds timeout,
+                                           std::chrono::steady_clock::time_point* seenAt = nullptr);
+  // The ids of the visible windows titled exactly `title` right now.
+  std::vector<std::string> visibleWindows(const std::string& title);
+  // Shoots the whole screen into the tests' output folder as `name`.png; true when it was written.
+  bool screenshot(const std::string& name);
+  // Focuses window `id` and presses Return in it, again while it stays up (without a window
+  // manager a key can be lost while focus moves), up to five times; true once it has gone.
+  bool pressReturn(const std::string& id);
+
+ private:
+  std::unique_ptr<ChildProcess> xvfb_;
+  std::string name_;
+};
+
 class DesktopSession {
  public:
   // Makes the scratch folders and starts the display. Throws std::runtime_error on failure.
@@ -61,7 +96,7 @@ class DesktopSession {
   static DesktopSession& current();
 
   // The X display, as for DISPLAY.
-  const std::string& display() const { return display_; }
+  const std::string& display() const { return display_->name(); }
   // A path below the session's scratch folder.
   std::string scratch(const std::string& relative) const { return root_ + "/" + relative; }
 
@@ -81,20 +116,22 @@ class DesktopSession {
   // ("Method<TAB>startup id<TAB>uri..."), and clears the log.
   std::vector<std::string> takeFileManagerCalls();
 
-  // The id of the one visible window titled exactly `title`, waiting up to `timeout` for it.
-  std::optional<std::string> waitForWindow(const std::string& title,
-                                           std::chrono::milliseconds timeout);
-  // The ids of the visible windows titled exactly `title` right now.
-  std::vector<std::string> visibleWindows(const std::string& title);
-  // Shoots the whole screen into the tests' output folder as `name`.png; true when it was written.
-  bool screenshot(const std::string& name);
-  // Focuses window `id` and presses Return in it; true when xdotool succeeded.
-  bool pressReturn(const std::string& id);
+  // The session's display.
+  XDisplay& x() { return *display_; }
+  std::optional<std::string> waitForWindow(
+      const std::string& title, std::chrono::milliseconds timeout,
+      std::chrono::steady_clock::time_point* seenAt = nullptr) {
+    return display_->waitForWindow(title, timeout, seenAt);
+  }
+  std::vector<std::string> visibleWindows(const std::string& title) {
+    return display_->visibleWindows(title);
+  }
+  bool screenshot(const std::string& name) { return display_->screenshot(name); }
+  bool pressReturn(const std::string& id) { return display_->pressReturn(id); }
 
  private:
   std::string root_;
-  std::string display_;
-  std::unique_ptr<ChildProcess> xvfb_;
+  std::unique_ptr<XDisplay> display_;
 };
 
 // Runs Quillane (the built executable unless `executable` is given) with `links` in
@@ -107,6 +144,13 @@ struct QuillaneRun {
 };
 QuillaneRun runQuillane(const std::vector<std::string>& links, const Environment& environment,
                         const std::string& executable = QUILLANE_EXECUTABLE);
+
+// The file URI of the absolute `path` as a file manager receives it: every byte other than an
+// ASCII letter or digit, "/" and "-._~!$&'()*+,;=:@" percent-encoded (upper-case hex).
+std::string fileURI(const std::string& path);
+
+// `text` quoted as one word for the shell.
+std::string shellQuoted(const std::string& text);
 
 // Lines of `text`, without their line feeds.
 std::vector<std::string> lines(const std::string& text);

@@ -2,10 +2,17 @@
 // on the session bus, and the default handler for folders when the file manager cannot be reached.
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/desktop_freedesktop.h"
 #include "tests/desktop/desktop_session.h"
 #include "tests/support/scratch_dir.h"
 
@@ -15,6 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::DesktopSession;
 using testing::Environment;
+using testing::fileURI;
 using testing::runQuillane;
 using testing::ScratchDir;
 using Lines = std::vector<std::string>;
@@ -51,6 +59,7 @@ TEST(FileManagerCallTest, ShowFoldersCarriesTheStartupIdTheDesktopHandedOver) {
        {{"XDG_ACTIVATION_TOKEN", "token-7"}, {"DESKTOP_STARTUP_ID", "launcher-1_TIME42"}},
        "token-7"},
       {"empty token", {{"XDG_ACTIVATION_TOKEN", ""}, {"DESKTOP_STARTUP_ID", "id-3"}}, "id-3"},
+      {"not UTF-8", {{"DESKTOP_STARTUP_ID", "id-\xff\xfe"}}, ""},
   };
   DesktopSession& session = DesktopSession::current();
   ScratchDir dir;
@@ -63,10 +72,26 @@ TEST(FileManagerCallTest, ShowFoldersCarriesTheStartupIdTheDesktopHandedOver) {
     const auto run = runQuillane({kRootLink}, environment);
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.standardOutput, "");
+    EXPECT_EQ(run.standardError, "") << "no GLib warning nor critical";
     EXPECT_EQ(session.takeFileManagerCalls(), Lines{"ShowFolders\t" + std::string(c.startupId) +
-                                                    "\tfile://" + home + kMyDriveInURI});
+                                                    "\t" + fileURI(home) + kMyDriveInURI});
   }
   EXPECT_EQ(session.takeDefaultHandlerLaunches(), Lines{});
+}
+
+TEST(FileManagerCallTest, AWaylandDisplayAloneSelectsTheDesktop) {
+  DesktopSession& session = DesktopSession::current();
+  ScratchDir dir;
+  const std::string home = makeRootHome(dir, "home");
+  const auto fileManager = session.startFileManager();
+  Environment environment = session.environment(home);
+  environment.erase("DISPLAY");
+  environment["WAYLAND_DISPLAY"] = "wayland-without-compositor";
+  const auto run = runQuillane({kRootLink}, environment);
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_EQ(session.takeFileManagerCalls(),
+            Lines{"ShowFolders\t\t" + fileURI(home) + kMyDriveInURI});
 }
 
 TEST(FileManagerCallTest, URIsReachTheFileManagerIntactWhateverTheNamesHold) {
@@ -76,9 +101,9 @@ TEST(FileManagerCallTest, URIsReachTheFileManagerIntactWhateverTheNamesHold) {
   const std::string folderHome = makeRootHome(dir, "a b#c%d été « x »");
   const std::string bundleHome = makeBundleHome(dir, "h#1", "Notes 100% « été ».app");
   const std::string folderHomeInURI =
-      "file://" + dir.path() + "/a%20b%23c%25d%20%C3%A9t%C3%A9%20%C2%AB%20x%20%C2%BB";
+      fileURI(dir.path()) + "/a%20b%23c%25d%20%C3%A9t%C3%A9%20%C2%AB%20x%20%C2%BB";
   const std::string bundleInURI =
-      "file://" + dir.path() + "/h%231/Notes%20100%25%20%C2%AB%20%C3%A9t%C3%A9%20%C2%BB.app";
+      fileURI(dir.path()) + "/h%231/Notes%20100%25%20%C2%AB%20%C3%A9t%C3%A9%20%C2%BB.app";
   const auto fileManager = session.startFileManager();
 
   const auto opened = runQuillane({kRootLink}, session.environment(folderHome));
@@ -92,16 +117,45 @@ TEST(FileManagerCallTest, URIsReachTheFileManagerIntactWhateverTheNamesHold) {
   EXPECT_EQ(session.takeDefaultHandlerLaunches(), Lines{});
 }
 
+// Which session bus Quillane is given.
+enum class Bus {
+  testBus,        // the tests' private bus
+  missingSocket,  // an address at which nothing listens
+  silentSocket,   // a socket that takes the connection and never says a word
+  unset,          // no address and no $XDG_RUNTIME_DIR/bus: there is no bus, none is autolaunched
+};
+
 // How the file manager fails to answer.
 struct Failure {
   const char* name;
   const char* answer;  // how the recording file manager answers; null when none runs
-  bool sessionBus;     // whether there is a session bus at all
+  Bus bus;
 };
 
 void PrintTo(const Failure& failure, std::ostream* out) {
   *out << failure.name;
 }
+
+// A Unix socket that accepts connections (the kernel completes them from the backlog) and never
+// reads or writes: a session bus that hangs.
+class SilentSocket {
+ public:
+  explicit SilentSocket(const std::string& path) : fd_(socket(AF_UNIX, SOCK_STREAM, 0)) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    if (fd_ < 0 || bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        listen(fd_, 16) != 0) {
+      throw std::runtime_error("cannot listen at " + path);
+    }
+  }
+  ~SilentSocket() { close(fd_); }
+  SilentSocket(const SilentSocket&) = delete;
+  SilentSocket& operator=(const SilentSocket&) = delete;
+
+ private:
+  int fd_;
+};
 
 class FileManagerFallbackTest : public ::testing::TestWithParam<Failure> {};
 
@@ -115,44 +169,96 @@ TEST_P(FileManagerFallbackTest, FolderGoesToTheDefaultHandlerAndARevealToTheEncl
   if (failure.answer != nullptr) {
     fileManager = session.startFileManager(failure.answer);
   }
+  std::optional<SilentSocket> silent;
+  if (failure.bus == Bus::silentSocket) {
+    silent.emplace(dir.at("silent-bus"));
+  }
   const auto environment = [&](const std::string& home) {
     Environment environment = session.environment(home);
-    if (!failure.sessionBus) {
-      environment["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + dir.at("no-bus-here");
+    switch (failure.bus) {
+      case Bus::testBus:
+        break;
+      case Bus::missingSocket:
+        environment["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + dir.at("no-bus-here");
+        break;
+      case Bus::silentSocket:
+        environment["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + dir.at("silent-bus");
+        break;
+      case Bus::unset:
+        environment.erase("DBUS_SESSION_BUS_ADDRESS");
+        environment["XDG_RUNTIME_DIR"] = dir.makeFolder("runtime without bus");
+        break;
     }
     return environment;
   };
 
+  // takeDefaultHandlerLaunches() also fails when anything Quillane started is left running, such
+  // as an autolaunched bus.
   const auto opened = runQuillane({kRootLink}, environment(folderHome));
-  EXPECT_EQ(opened.exitStatus, 0);
+  EXPECT_EQ(opened.exitStatus, 0) << opened.standardError;
   EXPECT_EQ(opened.standardOutput, "");
   EXPECT_EQ(session.takeDefaultHandlerLaunches(), Lines{folderHome + "/" + kMyDrive});
 
   // The bundle is a folder too, so launching it would reach the stand-in: only its folder does.
   const auto revealed = runQuillane({kRootLink}, environment(bundleHome));
-  EXPECT_EQ(revealed.exitStatus, 0);
+  EXPECT_EQ(revealed.exitStatus, 0) << revealed.standardError;
   EXPECT_EQ(revealed.standardOutput, "");
   EXPECT_EQ(session.takeDefaultHandlerLaunches(), Lines{bundleHome});
 
-  if (failure.answer != nullptr) {
-    EXPECT_EQ(session.takeFileManagerCalls(),
-              (Lines{"ShowFolders\t\tfile://" + folderHome + kMyDriveInURI,
-                     "ShowItems\t\tfile://" + dir.path() + "/bundle%20home/Tool.app"}));
+  const Lines calls = session.takeFileManagerCalls();
+  if (failure.answer != nullptr && failure.bus == Bus::testBus) {
+    EXPECT_EQ(calls, (Lines{"ShowFolders\t\t" + fileURI(folderHome) + kMyDriveInURI,
+                            "ShowItems\t\t" + fileURI(dir.path()) + "/bundle%20home/Tool.app"}));
+  } else {
+    EXPECT_EQ(calls, Lines{});
   }
-  if (failure.answer != nullptr && std::string(failure.answer) == "hang") {
-    EXPECT_GE(opened.elapsed, 5000ms);
-    EXPECT_GE(revealed.elapsed, 5000ms);
+  const bool waitsForTheDeadline =
+      failure.bus == Bus::silentSocket ||
+      (failure.answer != nullptr && failure.answer == std::string("hang"));
+  for (const auto elapsed : {opened.elapsed, revealed.elapsed}) {
+    if (waitsForTheDeadline) {
+      EXPECT_GE(elapsed, kFileManagerCallTimeout);
+      EXPECT_LT(elapsed, kFileManagerCallTimeout + 20s);
+    }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, FileManagerFallbackTest,
-                         ::testing::Values(Failure{"ErrorAnswer", "error", true},
-                                           Failure{"Timeout", "hang", true},
-                                           Failure{"NoFileManager", nullptr, true},
-                                           Failure{"NoSessionBus", nullptr, false}),
+                         ::testing::Values(Failure{"ErrorAnswer", "error", Bus::testBus},
+                                           Failure{"Timeout", "hang", Bus::testBus},
+                                           Failure{"NoFileManager", nullptr, Bus::testBus},
+                                           Failure{"NoSessionBus", nullptr, Bus::missingSocket},
+                                           // The file manager waits on the tests' bus, which
+                                           // Quillane must not reach.
+                                           Failure{"SilentBus", "success", Bus::silentSocket},
+                                           Failure{"NoBusAddress", "success", Bus::unset}),
                          [](const ::testing::TestParamInfo<Failure>& info) {
                            return std::string(info.param.name);
                          });
+
+TEST(FileManagerCallTest, WithoutAnAddressTheBusAtTheRuntimeFolderServes) {
+  DesktopSession& session = DesktopSession::current();
+  ScratchDir dir;
+  const std::string home = makeRootHome(dir, "home");
+  const char* inherited = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string address = inherited != nullptr ? inherited : "";
+  const std::string::size_type start = address.find("unix:path=");
+  ASSERT_NE(start, std::string::npos) << address;
+  const std::string socketPath =
+      address.substr(start + 10, address.find_first_of(",;", start) - start - 10);
+  dir.makeFolder("runtime");
+  dir.makeSymlink("runtime/bus", socketPath);
+  const auto fileManager = session.startFileManager();
+
+  Environment environment = session.environment(home);
+  environment.erase("DBUS_SESSION_BUS_ADDRESS");
+  environment["XDG_RUNTIME_DIR"] = dir.at("runtime");
+  const auto run = runQuillane({kRootLink}, environment);
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_EQ(session.takeFileManagerCalls(),
+            Lines{"ShowFolders\t\t" + fileURI(home) + kMyDriveInURI});
+  EXPECT_EQ(session.takeDefaultHandlerLaunches(), Lines{});
+}
 
 }  // namespace
 }  // namespace quillane

@@ -38,7 +38,14 @@ TEST(PackagingTest, DesktopEntryIsValidAndHandlesTessalineLinks) {
 TEST(PackagingTest, InstallRegistersTheHandlerAndUninstallTakesItAllAway) {
   DesktopSession& session = DesktopSession::current();
   ScratchDir dir;
-  const std::string prefix = dir.at("prefix");
+  // A prefix with a space, below a folder named like Quillane's own, with a folder that was
+  // there before and must stay.
+  const std::string prefix = dir.at("quillane/the prefix");
+  dir.makeFolder("quillane/the prefix/bin");
+  // Another handler shares the association line with Quillane's.
+  dir.makeFile(
+      "config/mimeapps.list",
+      "[Added Associations]\nx-scheme-handler/tessaline=other.desktop;quillane.desktop;\n");
   const Environment user{{"HOME", dir.makeFolder("home")},
                          // The desktop (and GIO) only take a handler whose program is on PATH.
                          {"PATH", prefix + "/bin:/usr/bin:/bin"},
@@ -54,6 +61,8 @@ TEST(PackagingTest, InstallRegistersTheHandlerAndUninstallTakesItAllAway) {
   const auto installed =
       runProcess(script, {"--build-dir", QUILLANE_BUILD_DIR, "--prefix", prefix}, user, 120s);
   ASSERT_EQ(installed.exitStatus, 0) << installed.standardOutput << installed.standardError;
+  EXPECT_FALSE(std::filesystem::exists(std::string(QUILLANE_BUILD_DIR) + "/install_manifest.txt"))
+      << "left in the build, owned by root after a sudo install";
   EXPECT_EQ(defaultHandler(), "quillane.desktop\n");
   EXPECT_NE(readFile(prefix + "/share/applications/mimeinfo.cache")
                 .find("x-scheme-handler/tessaline=quillane.desktop;"),
@@ -62,7 +71,7 @@ TEST(PackagingTest, InstallRegistersTheHandlerAndUninstallTakesItAllAway) {
   EXPECT_NE(gio.standardOutput.find(": quillane.desktop\n"), std::string::npos)
       << gio.standardOutput;
 
-  // The installed executable finds its installed alert module: the alert is a window.
+  // The installed executable finds its installed alert helper: the alert is a window.
   ChildProcess quillane(prefix + "/bin/quillane", {"tessaline://open?id=root"},
                         session.environment(dir.at("home")), session.scratch("installed"));
   const auto window = session.waitForWindow("Google Drive pour ordinateur n'est pas lancé", 30s);
@@ -83,6 +92,33 @@ TEST(PackagingTest, InstallRegistersTheHandlerAndUninstallTakesItAllAway) {
   }
   // Only the desktop database that update-desktop-database keeps for the folder may stay.
   EXPECT_EQ(left, std::vector<std::string>{prefix + "/share/applications/mimeinfo.cache"});
+  EXPECT_TRUE(std::filesystem::is_directory(prefix + "/bin"));
+  EXPECT_FALSE(std::filesystem::exists(prefix + "/share/quillane"));
+  // xdg-mime added the section of defaults; only Quillane's entries go.
+  EXPECT_EQ(readFile(dir.at("config/mimeapps.list")),
+            "[Added Associations]\nx-scheme-handler/tessaline=other.desktop;\n\n"
+            "[Default Applications]\n");
+}
+
+TEST(PackagingTest, UninstallRefusesARecordThatNamesFilesOutsideThePrefix) {
+  ScratchDir dir;
+  const std::string prefix = dir.at("prefix");
+  const std::string bystander = dir.makeFile("elsewhere/keep me.txt", "x");
+  const std::string inside = dir.makeFile("prefix/bin/quillane", "x");
+  const std::string record = dir.makeFile("prefix/share/quillane/installed-files",
+                                          inside + "\n" + prefix + "/../elsewhere/keep me.txt\n");
+  const Environment user{{"HOME", dir.makeFolder("home")},
+                         {"PATH", "/usr/bin:/bin"},
+                         {"XDG_CONFIG_HOME", dir.makeFolder("config")},
+                         {"XDG_DATA_HOME", dir.makeFolder("data")}};
+  const auto removed =
+      runProcess(std::string(QUILLANE_SOURCE_DIR) + "/scripts/install-handler",
+                 {"--build-dir", QUILLANE_BUILD_DIR, "--prefix", prefix, "--uninstall"}, user, 60s);
+  EXPECT_NE(removed.exitStatus, 0);
+  EXPECT_NE(removed.standardError.find("keep me.txt"), std::string::npos) << removed.standardError;
+  EXPECT_TRUE(std::filesystem::exists(bystander));
+  EXPECT_TRUE(std::filesystem::exists(inside)) << "nothing is removed";
+  EXPECT_TRUE(std::filesystem::exists(record));
 }
 
 }  // namespace

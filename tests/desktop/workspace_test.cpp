@@ -15,6 +15,7 @@ namespace quillane {
 namespace {
 
 using testing::DesktopSession;
+using testing::fileURI;
 using testing::ScratchDir;
 using Lines = std::vector<std::string>;
 
@@ -32,7 +33,7 @@ TEST(FreedesktopWorkspaceTest, MissingLocationsAreNotShownAndAFileIsNeverOpened)
 
   workspace->activateFileViewerSelectingURLs({FileURL(dir.at("gone.txt")), FileURL(file)});
   EXPECT_EQ(session.takeFileManagerCalls(),
-            Lines{"ShowItems\tid-9\tfile://" + dir.path() + "/notes.txt"});
+            Lines{"ShowItems\tid-9\t" + fileURI(dir.path()) + "/notes.txt"});
   EXPECT_EQ(session.takeDefaultHandlerLaunches(), Lines{});
 }
 
@@ -47,7 +48,7 @@ TEST(FreedesktopWorkspaceTest, AFailedRevealOpensEachEnclosingFolderOnce) {
 
   workspace->activateFileViewerSelectingURLs({FileURL(a), FileURL(b), FileURL(c)});
   EXPECT_EQ(session.takeFileManagerCalls(),
-            Lines{"ShowItems\t\tfile://" + a + "\tfile://" + b + "\tfile://" + c});
+            Lines{"ShowItems\t\t" + fileURI(a) + "\t" + fileURI(b) + "\t" + fileURI(c)});
   // The handlers run side by side, so the order of their records is not theirs to keep.
   Lines launched = session.takeDefaultHandlerLaunches();
   std::sort(launched.begin(), launched.end());
