@@ -3,8 +3,9 @@
 // an option.
 //
 // With a display (DISPLAY or WAYLAND_DISPLAY set and non-empty) the desktop backends serve: the
-// file manager over the session bus and GTK alerts. Without one, every action is a line on
-// standard output. The same delegate, and so the same resolution, serves both.
+// file manager over the session bus (from its module) and GTK alerts (from their helper). Without
+// one, or without the module, every action is a line on standard output. The same delegate, and so
+// the same resolution, serves both.
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,10 +13,10 @@
 #include <vector>
 
 #include "app/app_delegate.h"
-#include "platform/desktop_freedesktop.h"
 #include "platform/desktop_glib.h"
 #include "platform/desktop_gtk_alert.h"
 #include "platform/desktop_terminal.h"
+#include "platform/desktop_workspace_module.h"
 #include "platform/file_manager.h"
 
 namespace {
@@ -38,12 +39,14 @@ int main(int argc, char** argv) {
   std::unique_ptr<Workspace> workspace;
   std::unique_ptr<AlertPresenter> desktopAlerts;
   if (desktop) {
-    workspace = makeFreedesktopWorkspace(
+    const std::string executable = currentExecutablePath();
+    workspace = loadFreedesktopWorkspace(
+        workspaceModulePaths(executable),
         desktopStartupId(std::getenv("XDG_ACTIVATION_TOKEN"), std::getenv("DESKTOP_STARTUP_ID")));
-    desktopAlerts =
-        makeGtkAlertPresenter(alertHelperPaths(currentExecutablePath()), *terminalAlerts);
-  } else {
-    workspace = makeTerminalWorkspace(stdout);
+    desktopAlerts = makeGtkAlertPresenter(alertHelperPaths(executable), *terminalAlerts);
+  }
+  if (!workspace) {
+    workspace = makeTerminalWorkspace(stdout);  // no display, or the module cannot be loaded
   }
   AlertPresenter& alerts = desktopAlerts ? *desktopAlerts : *terminalAlerts;
 

@@ -276,13 +276,6 @@ class FreedesktopWorkspace final : public Workspace {
 
 }  // namespace
 
-std::string desktopStartupId(const char* activationToken, const char* startupId) {
-  if (isNonEmpty(activationToken)) {
-    return activationToken;
-  }
-  return isNonEmpty(startupId) ? startupId : "";
-}
-
 std::unique_ptr<Workspace> makeFreedesktopWorkspace(std::string startupId) {
   return std::make_unique<FreedesktopWorkspace>(std::move(startupId));
 }

@@ -15,6 +15,8 @@
 //
 // Some file managers answer a ShowFolders for a missing folder with success and show an error
 // page, so locations are tested for existence first: a missing location is not shown at all.
+// The workspace is built into the module quillane-freedesktop.so (desktop_workspace_module.h),
+// so that only a run with a display loads GIO.
 #pragma once
 
 #include <chrono>
@@ -28,11 +30,6 @@ namespace quillane {
 // How long one file-manager call may take, connecting to the bus and starting the file manager
 // through it included, before the default handler takes over.
 inline constexpr std::chrono::milliseconds kFileManagerCallTimeout{5000};
-
-// The startup id that the desktop handed over for this launch, for the file manager to raise its
-// window with: `activationToken` (XDG_ACTIVATION_TOKEN) when non-empty, else `startupId`
-// (DESKTOP_STARTUP_ID) when non-empty, else "". Either argument may be null.
-std::string desktopStartupId(const char* activationToken, const char* startupId);
 
 // A workspace on the session bus that passes `startupId` with every call ("" in its place when it
 // is not valid UTF-8, which a D-Bus string must be). The bus is connected

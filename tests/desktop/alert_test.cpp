@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/desktop_workspace_module.h"
 #include "tests/desktop/desktop_session.h"
 #include "tests/support/run_process.h"
 #include "tests/support/scratch_dir.h"
@@ -107,6 +108,8 @@ class StandInHelper {
   explicit StandInHelper(const std::string& ending) {
     dir_.makeFolder("bin");
     std::filesystem::copy_file(QUILLANE_EXECUTABLE, executable());
+    std::filesystem::copy_file(QUILLANE_WORKSPACE_MODULE,
+                               dir_.at(std::string("bin/") + kWorkspaceModuleName));
     const std::string helper = dir_.at("bin/quillane-alert");
     dir_.makeFile("bin/quillane-alert", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> " +
                                             testing::shellQuoted(dir_.at("helper.log")) + "\n" +
@@ -192,6 +195,22 @@ TEST(DesktopAlertTest, WithoutAUsableDisplayOrAlertHelperTheAlertTakesTheTermina
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.standardOutput, kDriveNotRunningLine);
   }
+}
+
+TEST(DesktopAlertTest, WithoutItsWorkspaceModuleAFolderTakesTheTerminalForm) {
+  DesktopSession& session = DesktopSession::current();
+  ScratchDir home;
+  const std::string myDrive = home.makeFolder("Library/CloudStorage/GoogleDrive-x/My Drive");
+  ScratchDir dir;
+  const std::string alone = dir.at("bin/quillane");
+  std::filesystem::create_directories(dir.at("bin"));
+  std::filesystem::copy_file(QUILLANE_EXECUTABLE, alone);
+  const auto fileManager = session.startFileManager();
+  const auto run =
+      testing::runQuillane({"tessaline://open?id=root"}, session.environment(home.path()), alone);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.standardOutput, "open\t" + myDrive + "\n");
+  EXPECT_TRUE(session.takeFileManagerCalls().empty());
 }
 
 }  // namespace

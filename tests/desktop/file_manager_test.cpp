@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/desktop_freedesktop.h"
+#include "platform/desktop_workspace_module.h"
 #include "tests/desktop/desktop_session.h"
 #include "tests/support/scratch_dir.h"
 
