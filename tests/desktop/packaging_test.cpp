@@ -80,6 +80,17 @@ TEST(PackagingTest, InstallRegistersTheHandlerAndUninstallTakesItAllAway) {
   EXPECT_EQ(quillane.waitForExit(30s), 0);
   EXPECT_EQ(quillane.standardOutput(), "");
 
+  // ... and its installed workspace module: the folder goes to the file manager.
+  dir.makeFolder("drive-home/Library/CloudStorage/GoogleDrive-x/My Drive");
+  {
+    const auto fileManager = session.startFileManager();
+    ChildProcess opening(prefix + "/bin/quillane", {"tessaline://open?id=root"},
+                         session.environment(dir.at("drive-home")), session.scratch("opening"));
+    EXPECT_EQ(opening.waitForExit(30s), 0);
+    EXPECT_EQ(opening.standardOutput(), "");
+    EXPECT_EQ(session.takeFileManagerCalls().size(), 1u);
+  }
+
   const auto removed = runProcess(
       script, {"--build-dir", QUILLANE_BUILD_DIR, "--prefix", prefix, "--uninstall"}, user, 60s);
   ASSERT_EQ(removed.exitStatus, 0) << removed.standardOutput << removed.standardError;
