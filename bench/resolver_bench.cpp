@@ -31,33 +31,6 @@ namespace {
 using namespace quillane;
 namespace fs = std::filesystem;
 
-// The real file manager, reporting a home of the benchmark's choosing.
-class HomeFileManager final : public FileManager {
- public:
-  explicit HomeFileManager(std::string home) : home_(std::move(home), true) {}
-  std::optional<std::vector<DirectoryEntry>> contentsOfDirectory(
-      const FileURL& folder) const override {
-    return real_.contentsOfDirectory(folder);
-  }
-  bool fileExistsAtPath(const std::string& path) const override {
-    return real_.fileExistsAtPath(path);
-  }
-  bool fileExistsAtPath(const std::string& path, bool* isDirectory) const override {
-    return real_.fileExistsAtPath(path, isDirectory);
-  }
-  bool regularFileExistsAtPath(const std::string& path) const override {
-    return real_.regularFileExistsAtPath(path);
-  }
-  std::optional<ResourceValues> resourceValues(const FileURL& url) const override {
-    return real_.resourceValues(url);
-  }
-  FileURL homeDirectoryForCurrentUser() const override { return home_; }
-
- private:
-  RealFileManager real_;
-  FileURL home_;
-};
-
 std::string fixturesRoot() {
   const char* configured = std::getenv("QUILLANE_BENCH_FIXTURES");
   return configured != nullptr ? configured : QUILLANE_BENCH_FIXTURES_DEFAULT;
@@ -107,7 +80,7 @@ std::string folderWithSubfolders(int count) {
 
 void BM_Subdirectories(benchmark::State& state) {
   const std::string folder = folderWithSubfolders(static_cast<int>(state.range(0)));
-  HomeFileManager fm("/");
+  RealFileManager fm(FileURL("/", true));
   const DriveResolver resolver(fm);
   const FileURL url(folder, true);
   for (auto _ : state) {
@@ -166,7 +139,7 @@ void BM_LookupChain(benchmark::State& state) {
   options.indexed = state.range(1) != 0;
   options.mountSubfolders = 0;
   const auto& [home, fixture] = fixtureHome(options);
-  HomeFileManager fm(home);
+  RealFileManager fm(FileURL(home, true));
   const DriveResolver resolver(fm);
   for (auto _ : state) {
     const auto chain = resolver.lookupChain(fixture.folderId);
@@ -192,7 +165,7 @@ void BM_TryChain(benchmark::State& state) {
   options.mountSubfolders = static_cast<int>(state.range(0));
   options.targetDepth = static_cast<int>(state.range(1));
   const auto& [home, fixture] = fixtureHome(options);
-  HomeFileManager fm(home);
+  RealFileManager fm(FileURL(home, true));
   const DriveResolver resolver(fm);
   const std::vector<FileURL> mounts = resolver.driveMounts();
   for (auto _ : state) {
@@ -218,7 +191,7 @@ void BM_Resolve(benchmark::State& state) {
   options.items = 1'000'000;
   options.mountSubfolders = 1'000;
   const auto& [home, fixture] = fixtureHome(options);
-  HomeFileManager fm(home);
+  RealFileManager fm(FileURL(home, true));
   const DriveResolver resolver(fm);
   for (auto _ : state) {
     const ResolveResult result = resolver.resolve(fixture.folderId);

@@ -27,34 +27,6 @@ namespace {
 
 using namespace quillane;
 
-// Nothing below this home exists, so every accepted identifier meets "drive not running"
-// without a database being read.
-class EmptyHomeFileManager final : public FileManager {
- public:
-  std::optional<std::vector<DirectoryEntry>> contentsOfDirectory(
-      const FileURL& folder) const override {
-    return real_.contentsOfDirectory(folder);
-  }
-  bool fileExistsAtPath(const std::string& path) const override {
-    return real_.fileExistsAtPath(path);
-  }
-  bool fileExistsAtPath(const std::string& path, bool* isDirectory) const override {
-    return real_.fileExistsAtPath(path, isDirectory);
-  }
-  bool regularFileExistsAtPath(const std::string& path) const override {
-    return real_.regularFileExistsAtPath(path);
-  }
-  std::optional<ResourceValues> resourceValues(const FileURL& url) const override {
-    return real_.resourceValues(url);
-  }
-  FileURL homeDirectoryForCurrentUser() const override {
-    return FileURL("/nonexistent/quillane-fuzz-home", true);
-  }
-
- private:
-  RealFileManager real_;
-};
-
 void require(bool condition) {
   if (!condition) {
     std::abort();
@@ -149,7 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing::FakeApplication app(log);
   testing::RecordingWorkspace workspace(log);
   testing::RecordingAlerts alerts(log);
-  EmptyHomeFileManager fm;
+  // Nothing below this home exists, so every accepted identifier meets "drive not running"
+  // without a database being read.
+  RealFileManager fm(FileURL("/nonexistent/quillane-fuzz-home", true));
   AppDelegate delegate(app, workspace, alerts, fm);
   delegate.applicationOpenURLs(links);
   require(log.events == expected);

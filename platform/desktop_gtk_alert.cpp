@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/glib_handles.h"
+#include "platform/shipped_file_paths.h"
 
 #ifndef QUILLANE_ALERT_HELPER_DIR_FROM_BINDIR
 #error "QUILLANE_ALERT_HELPER_DIR_FROM_BINDIR names the installed helper folder relative to bindir"
@@ -105,13 +106,7 @@ class GtkAlertPresenter final : public AlertPresenter {
 }  // namespace
 
 std::vector<std::string> alertHelperPaths(const std::string& executablePath) {
-  const std::string::size_type slash = executablePath.rfind('/');
-  if (slash == std::string::npos) {
-    return {};
-  }
-  const std::string folder = executablePath.substr(0, slash + 1);
-  return {folder + kAlertHelperName,
-          folder + QUILLANE_ALERT_HELPER_DIR_FROM_BINDIR + "/" + kAlertHelperName};
+  return shippedFilePaths(executablePath, QUILLANE_ALERT_HELPER_DIR_FROM_BINDIR, kAlertHelperName);
 }
 
 std::string currentExecutablePath() {

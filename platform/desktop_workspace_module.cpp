@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include "platform/shipped_file_paths.h"
+
 namespace quillane {
 
 namespace {
@@ -20,13 +22,7 @@ std::string desktopStartupId(const char* activationToken, const char* startupId)
 }
 
 std::vector<std::string> workspaceModulePaths(const std::string& executablePath) {
-  const std::string::size_type slash = executablePath.rfind('/');
-  if (slash == std::string::npos) {
-    return {};
-  }
-  const std::string folder = executablePath.substr(0, slash + 1);
-  return {folder + kWorkspaceModuleName,
-          folder + QUILLANE_MODULE_DIR_FROM_BINDIR + "/" + kWorkspaceModuleName};
+  return shippedFilePaths(executablePath, QUILLANE_MODULE_DIR_FROM_BINDIR, kWorkspaceModuleName);
 }
 
 std::unique_ptr<Workspace> loadFreedesktopWorkspace(const std::vector<std::string>& modulePaths,

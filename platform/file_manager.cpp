@@ -99,6 +99,9 @@ std::optional<ResourceValues> RealFileManager::resourceValues(const FileURL& url
 }
 
 FileURL RealFileManager::homeDirectoryForCurrentUser() const {
+  if (home_) {
+    return *home_;
+  }
   const char* home = std::getenv("HOME");
   if (home != nullptr && home[0] == '/') {
     return FileURL(home, true);

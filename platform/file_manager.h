@@ -65,6 +65,12 @@ class FileManager {
 // The file manager of the real file system. Stateless: one instance may serve the whole process.
 class RealFileManager final : public FileManager {
  public:
+  // The user's own home folder, as below.
+  RealFileManager() = default;
+  // Reports `home` as the home folder instead, for tools and tests that work on a home of their
+  // own making; everything else is the real file system.
+  explicit RealFileManager(FileURL home) : home_(std::move(home)) {}
+
   std::optional<std::vector<DirectoryEntry>> contentsOfDirectory(
       const FileURL& folder) const override;
   bool fileExistsAtPath(const std::string& path) const override;
@@ -74,6 +80,9 @@ class RealFileManager final : public FileManager {
   // $HOME when it is an absolute path, else the password database's entry; "/" when neither
   // names a folder, so that every location below it is simply missing.
   FileURL homeDirectoryForCurrentUser() const override;
+
+ private:
+  std::optional<FileURL> home_;
 };
 
 }  // namespace quillane
