@@ -87,8 +87,25 @@ ProcessResult DriveHome::run(const std::vector<std::string>& links, bool unprivi
   if (!unprivileged || geteuid() != 0) {
     return runProcess(QUILLANE_EXECUTABLE, links, environment);
   }
-  // As root, permissions do not stop reading: run as nobody, in a home that nobody may enter.
+  // As root, permissions do not stop reading: run as nobody, in a home that nobody may enter and
+  // read, whatever the umask it was made under. Only what a test locked (mode 000) stays locked.
   chmod(dir_.path().c_str(), 0755);
+  namespace fs = std::filesystem;
+  for (auto it = fs::recursive_directory_iterator(dir_.path()); it != fs::end(it); ++it) {
+    const fs::file_status status = it->symlink_status();
+    if (fs::is_symlink(status)) {
+      continue;
+    }
+    if (status.permissions() == fs::perms::none) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    const fs::perms readable = fs::is_directory(status)
+                                   ? fs::perms::group_read | fs::perms::group_exec |
+                                         fs::perms::others_read | fs::perms::others_exec
+                                   : fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(it->path(), readable, fs::perm_options::add);
+  }
   std::vector<std::string> arguments = {std::string("--reuid=") + kNobody,
                                         std::string("--regid=") + kNobody, "--clear-groups",
                                         QUILLANE_EXECUTABLE};

@@ -94,11 +94,13 @@ TEST(TitleInChainTest, WalkStopsAtTheBadTitleAndNeverClimbsOut) {
     const std::string a = home.at(std::string(DriveHome::kMyDrive) + "/A");
     std::filesystem::create_directories(a + "/Z");
     std::filesystem::create_directories(home.at(std::string(DriveHome::kMyDrive) + "/Z"));
+    const auto before = home.snapshot();
 
     const ProcessResult run = home.run({"tessaline://open?id=target"});
 
     EXPECT_EQ(run.exitStatus, 0) << "title \"" << bad << "\"";
     EXPECT_EQ(run.standardOutput, openLine(a)) << "title \"" << bad << "\"";
+    EXPECT_EQ(home.snapshot(), before) << "title \"" << bad << "\"";
   }
 }
 
