@@ -290,8 +290,16 @@ std::optional<DriveFixture> makeDriveFixture(const std::string& home,
 
   if (options.materialiseTree) {
     // Rebuilds every folder's path from the database just written.
+    // The database is at rest: read it as immutable, so that no -wal or -shm file is left
+    // beside it (the resolver reads a resting WAL database without them).
     sqlite3* raw = nullptr;
-    sqlite3_open_v2(fixture->databasePath.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    std::string uri = "file://";
+    for (const char c : fixture->databasePath) {
+      // The three bytes that would end or escape a URI path.
+      uri += c == '%' ? "%25" : c == '?' ? "%3F" : c == '#' ? "%23" : std::string(1, c);
+    }
+    sqlite3_open_v2((uri + "?immutable=1").c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                    nullptr);
     Database db(raw);
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db.get(),
