@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <deque>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <unordered_map>
+#include <vector>
 
 namespace quillane::bench {
 
@@ -183,62 +185,129 @@ std::optional<DriveFixture> makeDriveDatabase(const std::string& databasePath,
   }
 
   Random random(options.seed);
-  DriveFixture fixture;
-  fixture.databasePath = databasePath;
-  std::int64_t next = 1;
-  if (!rows.item(next, driveIdentifier(random), true, "My Drive")) {
-    return std::nullopt;
-  }
-  fixture.folderTitles.push_back("My Drive");
-  std::deque<Folder> queue{{next, 0}};
-  ++next;
-
-  // The target chain first, so that its stable_ids are small and its depth is guaranteed.
-  std::int64_t parent = 1;
-  for (int depth = 1; depth <= options.targetDepth; ++depth, ++next) {
-    const std::string title = folderTitle(random, next);
-    fixture.folderId = driveIdentifier(random);
-    if (!rows.item(next, fixture.folderId, true, title) || !rows.parent(next, parent)) {
-      return std::nullopt;
-    }
-    fixture.folderTitles.push_back(title);
-    queue.push_back({next, depth});
-    parent = next;
-  }
-  const std::string fileName = "Rapport final.pdf";
-  fixture.fileId = driveIdentifier(random);
-  if (!rows.item(next, fixture.fileId, false, fileName) || !rows.parent(next, parent)) {
-    return std::nullopt;
-  }
-  ++next;
-
-  // The rest of the tree, breadth first.
-  const std::int64_t spineEnd = next;
-  while (next <= options.items && !queue.empty()) {
+  const std::int64_t count = options.items;
+  // The tree's shape first, breadth first below "My Drive" (stable_id 1): every parent has a
+  // smaller stable_id than its children, which the steps below rely on.
+  std::vector<std::int64_t> parentOf(count + 1, 0);
+  std::vector<int> depthOf(count + 1, 0);
+  std::vector<char> folderAt(count + 1, 0);
+  folderAt[1] = 1;
+  std::deque<Folder> queue{{1, 0}};
+  for (std::int64_t next = 2; next <= count;) {
     const Folder folder = queue.front();
     queue.pop_front();
     const int fanOut = random.between(kMinFanOut, kMaxFanOut);
-    for (int child = 0; child < fanOut && next <= options.items; ++child, ++next) {
-      const bool isFolder = folder.depth + 1 < kMaxDepth && random.chance(kFolderShare);
-      const std::string title = isFolder ? folderTitle(random, next) : fileTitle(random, next);
-      if (!rows.item(next, driveIdentifier(random), isFolder, title) ||
-          !rows.parent(next, folder.stableId)) {
-        return std::nullopt;
-      }
-      if (next % kSecondParentEvery == 0 && folder.stableId > 1 && folder.stableId >= spineEnd) {
-        // A second parent above the first keeps the first as the one the lookup follows.
-        if (!rows.parent(next,
-                         folder.stableId + 1 + static_cast<std::int64_t>(random.next() % 50))) {
-          return std::nullopt;
-        }
-      }
-      if (isFolder) {
+    for (int child = 0; child < fanOut && next <= count; ++child, ++next) {
+      parentOf[next] = folder.stableId;
+      depthOf[next] = folder.depth + 1;
+      folderAt[next] = folder.depth + 1 < kMaxDepth && random.chance(kFolderShare);
+      if (folderAt[next]) {
         queue.push_back({next, folder.depth + 1});
       }
     }
     if (queue.empty()) {
       queue.push_back({1, 0});
     }
+  }
+
+  // The target: of the folders as deep as the target depth (or, on a drive too small to reach
+  // it, as deep as there are), the one nearest the middle of the stable_id range, so that its
+  // rows and its chain's lie across the tables as a typical item's do.
+  const std::int64_t middle = count / 2;
+  std::int64_t target = 1;
+  for (std::int64_t id = 2; id <= count; ++id) {
+    if (!folderAt[id] || depthOf[id] > options.targetDepth) {
+      continue;
+    }
+    const auto distance = [&](std::int64_t x) { return x > middle ? x - middle : middle - x; };
+    if (depthOf[id] > depthOf[target] ||
+        (depthOf[id] == depthOf[target] && distance(id) < distance(target))) {
+      target = id;
+    }
+  }
+  // Short of the depth, the chain goes on through the next folders after it, each moved below
+  // the one before (a move to a smaller stable_id keeps the tree free of cycles).
+  for (std::int64_t id = target + 1, depth = depthOf[target];
+       depth < options.targetDepth && id <= count; ++id) {
+    if (folderAt[id]) {
+      parentOf[id] = target;
+      target = id;
+      ++depth;
+    }
+  }
+  std::vector<std::int64_t> chain;  // the target folder's chain, "My Drive" last
+  for (std::int64_t id = target; id != 0; id = parentOf[id]) {
+    chain.push_back(id);
+  }
+  if (static_cast<int>(chain.size()) != options.targetDepth + 1) {
+    std::fprintf(stderr, "drive fixture: %lld items are too few for a folder at depth %d\n",
+                 static_cast<long long>(count), options.targetDepth);
+    return std::nullopt;
+  }
+  // The target file: the target folder's first file, or else the first file after it, moved in.
+  std::int64_t targetFile = 0;
+  for (std::int64_t id = target + 1; id <= count && targetFile == 0; ++id) {
+    if (!folderAt[id] && parentOf[id] == target) {
+      targetFile = id;
+    }
+  }
+  for (std::int64_t id = target + 1; id <= count && targetFile == 0; ++id) {
+    if (!folderAt[id]) {
+      targetFile = id;
+      parentOf[id] = target;
+    }
+  }
+  if (targetFile == 0) {
+    std::fprintf(stderr, "drive fixture: no file left for the target folder\n");
+    return std::nullopt;
+  }
+
+  std::vector<std::int64_t> folders;  // every folder's stable_id, in order
+  for (std::int64_t id = 1; id <= count; ++id) {
+    if (folderAt[id]) {
+      folders.push_back(id);
+    }
+  }
+
+  DriveFixture fixture;
+  fixture.databasePath = databasePath;
+  std::unordered_map<std::int64_t, std::string> chainTitles;
+  for (const std::int64_t id : chain) {
+    chainTitles.emplace(id, "");
+  }
+  constexpr char kFileName[] = "Rapport final.pdf";
+  for (std::int64_t id = 1; id <= count; ++id) {
+    const std::string title = id == 1            ? std::string("My Drive")
+                              : id == targetFile ? std::string(kFileName)
+                              : folderAt[id]     ? folderTitle(random, id)
+                                                 : fileTitle(random, id);
+    const std::string identifier = driveIdentifier(random);
+    if (!rows.item(id, identifier, folderAt[id] != 0, title) ||
+        (id > 1 && !rows.parent(id, parentOf[id]))) {
+      return std::nullopt;
+    }
+    if (const auto found = chainTitles.find(id); found != chainTitles.end()) {
+      found->second = title;
+    }
+    if (id == target) {
+      fixture.folderId = identifier;
+    } else if (id == targetFile) {
+      fixture.fileId = identifier;
+    }
+    if (id % kSecondParentEvery == 0) {
+      // A second parent: an existing folder between the first parent and the item itself, so
+      // the first stays the smallest (the one the lookup follows) and no cycle appears.
+      const auto low = std::upper_bound(folders.begin(), folders.end(), parentOf[id]);
+      const auto high = std::lower_bound(low, folders.end(), id);
+      if (low != high &&
+          !rows.parent(id, *(low + static_cast<std::ptrdiff_t>(
+                                       random.next() % static_cast<std::uint64_t>(high - low))))) {
+        return std::nullopt;
+      }
+    }
+  }
+  for (auto id = chain.rbegin(); id != chain.rend(); ++id) {
+    fixture.folderTitles.push_back(chainTitles.at(*id));
   }
 
   if (!exec(db.get(), "COMMIT")) {
@@ -290,8 +359,16 @@ std::optional<DriveFixture> makeDriveFixture(const std::string& home,
 
   if (options.materialiseTree) {
     // Rebuilds every folder's path from the database just written.
+    // The database is at rest: read it as immutable, so that no -wal or -shm file is left
+    // beside it (the resolver reads a resting WAL database without them).
     sqlite3* raw = nullptr;
-    sqlite3_open_v2(fixture->databasePath.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    std::string uri = "file://";
+    for (const char c : fixture->databasePath) {
+      // The three bytes that would end or escape a URI path.
+      uri += c == '%' ? "%25" : c == '?' ? "%3F" : c == '#' ? "%23" : std::string(1, c);
+    }
+    sqlite3_open_v2((uri + "?immutable=1").c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                    nullptr);
     Database db(raw);
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db.get(),

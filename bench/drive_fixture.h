@@ -10,11 +10,16 @@
 // with the two tables the resolver reads (and a few columns it ignores), and one mount,
 //   Library/CloudStorage/GoogleDrive-<account>/My Drive
 // beside `mountSubfolders` sibling folders that give the mount its breadth. The item tree is a
-// random tree with fan-out 10 to 30 and depth up to 12 below the "My Drive" item; 0.1% of the
-// items get a second parent, always with a larger stable_id than the first so that the path the
-// lookup follows stays the first one. On disk only the target's chain is made (every folder from
-// "My Drive" down to the target folder, and the target file inside it), plus, for a small drive,
-// every folder of the tree when `materialiseTree` is set.
+// random tree with fan-out 10 to 30 and depth up to 12 below the "My Drive" item, numbered
+// breadth first; 0.1% of the items get a second parent, an existing folder with a larger
+// stable_id than the first so that the path the lookup follows stays the first one. The target
+// folder is a folder of that tree at `targetDepth`, the one nearest the middle of the stable_id
+// range (a drive too small to reach that depth has its chain lengthened through the folders
+// after the deepest one), so its rows are not on the tables' first pages; it is the same item,
+// with the same identifier, in the indexed and the non-indexed variants. On disk only the
+// target's chain is made (every folder from "My Drive" down to the target folder, and the target
+// file inside it), plus, for a small drive, every folder of the tree when `materialiseTree` is
+// set.
 //
 // Generation is deterministic for a given seed. Rows go in through prepared statements inside
 // one transaction, so a million items take about a second.

@@ -9,13 +9,16 @@
 // normalisation, no URI parser, no event loop, no partial matches: those are what Quillane adds.
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -35,6 +38,43 @@ constexpr char kQuery[] =
 bool isDirectory(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool exists(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0;
+}
+
+// Whether a database is in WAL mode and at rest: its header's read and write versions (bytes 18
+// and 19) are 2, and neither a -wal nor a -shm file is beside it. Such a database is opened as
+// immutable, the way Quillane opens it, so that reading it leaves no side files behind.
+bool restingWal(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    return false;
+  }
+  unsigned char header[20] = {};
+  const ssize_t read = pread(fd, header, sizeof header, 0);
+  close(fd);
+  return read == static_cast<ssize_t>(sizeof header) &&
+         std::equal(header, header + 16, "SQLite format 3") && header[18] == 2 && header[19] == 2 &&
+         !exists(path + "-wal") && !exists(path + "-shm");
+}
+
+// A file: URI for a path, with the bytes that a URI path cannot hold as they are escaped.
+std::string fileUri(const std::string& path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file://";
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+        (byte >= '0' && byte <= '9') || std::string_view("/-._~").find(c) != std::string::npos) {
+      uri.push_back(c);
+    } else {
+      uri += {'%', kHex[byte >> 4], kHex[byte & 15]};
+    }
+  }
+  return uri;
 }
 
 // Visible subfolders of `folder`, by byte order of their paths.
@@ -84,12 +124,16 @@ int main(int argc, char** argv) {
        subfolders(root + "/Library/Application Support/Google/DriveFS")) {
     const std::string path = account + "/metadata_sqlite_db";
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
       continue;
     }
     sqlite3* db = nullptr;
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    const int opened = restingWal(path)
+                           ? sqlite3_open_v2((fileUri(path) + "?immutable=1").c_str(), &db,
+                                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                           : sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (opened == SQLITE_OK) {
       sqlite3_busy_timeout(db, 3000);
       if (sqlite3_prepare_v2(db, kQuery, -1, &statement, nullptr) == SQLITE_OK) {
         sqlite3_bind_text(statement, 1, id.c_str(), -1, SQLITE_TRANSIENT);

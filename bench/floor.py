@@ -4,8 +4,9 @@
     HOME=fixture python3 bench/floor.py 'tessaline://open?id=ID'
 
 The same work as quillane_floor: list the mounts and the account folders, run the lookup query
-once on a read-only connection, list the mount's subfolders (os.scandir gives the entry kind
-without a stat), test each start folder, walk the chain, print the terminal line.
+once on a read-only connection (immutable for a WAL database at rest, as Quillane opens it), list
+the mount's subfolders (os.scandir gives the entry kind without a stat), test each start folder,
+walk the chain, print the terminal line.
 """
 import os
 import sqlite3
@@ -24,6 +25,20 @@ QUERY = (
     "SELECT i.local_title, i.is_folder FROM chain c JOIN items i ON i.stable_id = c.sid ORDER BY "
     "c.depth DESC;"
 )
+
+
+def resting_wal(path):
+    """Whether a database is in WAL mode (header bytes 18 and 19 are 2) with neither a -wal nor a
+    -shm file beside it. Such a database is opened as immutable, as Quillane does, so that reading
+    it leaves no side files behind."""
+    try:
+        with open(path, "rb") as database:
+            header = database.read(20)
+    except OSError:
+        return False
+    return (len(header) == 20 and header.startswith(b"SQLite format 3\0")
+            and header[18] == 2 and header[19] == 2
+            and not os.path.exists(path + "-wal") and not os.path.exists(path + "-shm"))
 
 
 def subfolders(folder):
@@ -47,10 +62,11 @@ def main():
     titles, is_file = [], False
     for account in subfolders(os.path.join(home, "Library/Application Support/Google/DriveFS")):
         path = os.path.join(account, "metadata_sqlite_db")
-        if not os.path.exists(path):
+        if not os.path.isfile(path):
             continue
+        mode = "?immutable=1" if resting_wal(path) else "?mode=ro"
         try:
-            db = sqlite3.connect("file:" + urllib.parse.quote(path) + "?mode=ro", uri=True,
+            db = sqlite3.connect("file:" + urllib.parse.quote(path) + mode, uri=True,
                                  timeout=3.0)
             for title, is_folder in db.execute(QUERY, (identifier,)):
                 if title is not None:

@@ -10,19 +10,30 @@
 //   - "not on disk" carries at least one title;
 //   - resolving twice gives the same result (nothing is kept between calls);
 //   - every file in the account folders is byte for byte what it was, and no file is added
-//     (not even the -wal and -shm files that a reader of a WAL database could leave).
+//     (not even the -wal and -shm files that a reader of a WAL database could leave);
+//   - with no mount, the result is exactly "drive not running";
+//   - where the input makes the answer certain, it is that answer: the fuzzer may make the item's
+//     whole chain as folders under a mount's "My Drive" (and the file, for a file item), and when
+//     the first account that knows the identifier has a readable database holding it once,
+//     untrashed, with a chain of known titles from "My Drive" down, each a plain on-disk name
+//     (ASCII, not "", "." or "..", no "/"), and no other folder that a walk could reach first holds
+//     the same chain, the result is exactly that folder (the same file-system object), or that file
+//     when it exists.
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/file_manager.h"
@@ -82,19 +93,31 @@ bool makeable(const std::string& name) {
          name.find_first_of(std::string("/\0", 2)) == std::string::npos;
 }
 
-void writeDatabase(FuzzedDataProvider& input, const std::string& path) {
+// What the fuzzer wrote into one account folder, as far as the oracles need it.
+struct WrittenDatabase {
+  // A database with the expected tables was written (not: another kind of file, none, or one
+  // SQLite refused).
+  bool readable = false;
+  // Whether the account's content is known: false only when SQLite refused the write.
+  bool known = true;
+  std::vector<testing::DriveFsItem> items;  // by stable_id, from 1
+  std::map<int, std::set<int>> parents;     // stable_id to its parents' stable_ids
+};
+
+WrittenDatabase writeDatabase(FuzzedDataProvider& input, const std::string& path) {
+  WrittenDatabase written;
   switch (input.ConsumeIntegralInRange(0, 10)) {
     case 0:  // not a database at all
       std::ofstream(path, std::ios::binary) << input.ConsumeRandomLengthString(200);
-      return;
+      return written;
     case 1:  // a folder where the file should be
       fs::create_directories(path);
-      return;
+      return written;
     case 2:  // no database in this account
-      return;
+      return written;
     case 3:  // a FIFO, which an open for reading would wait on for ever
       mkfifo(path.c_str(), 0644);
-      return;
+      return written;
     default:
       break;
   }
@@ -111,18 +134,139 @@ void writeDatabase(FuzzedDataProvider& input, const std::string& path) {
       item.title = title(input);
     }
     db.item(item);
+    written.items.push_back(item);
     for (int p = input.ConsumeIntegralInRange(0, 2); p > 0; --p) {
       const int parent = input.ConsumeIntegralInRange(1, count + 1);  // count + 1 has no row
       if (links.insert({stableId, parent}).second) {
         db.parent(stableId, parent);
+        written.parents[stableId].insert(parent);
       }
     }
   }
   try {
     db.write(path, {input.ConsumeBool(), input.ConsumeBool()});
+    written.readable = true;
   } catch (const std::exception&) {
-    // A fixture SQLite refuses is simply a missing database.
+    // A fixture SQLite refuses is simply a missing database, but what it holds is not known.
+    written.known = false;
   }
+  return written;
+}
+
+// A title that names itself on disk, unchanged by any rule of the resolver: not empty, not "."
+// or "..", no "/" (which Drive for desktop turns into ":") or NUL, ASCII only (no Unicode
+// normalisation or ill-formed UTF-8 in play), and short enough for a file name.
+bool plainName(const std::optional<std::string>& title) {
+  return title && makeable(*title) && title->size() <= 255 &&
+         std::all_of(title->begin(), title->end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The item's title chain, "My Drive" first, and whether it is a file, when the databases make
+// it certain: the first account whose database holds the identifier untrashed is readable and
+// holds it once, and the walk up through the smallest parents meets only items with plain names,
+// no missing row and no cycle, up to an item with no parent titled "My Drive".
+struct CertainChain {
+  std::vector<std::string> titles;
+  bool isFile = false;
+};
+
+std::optional<CertainChain> certainChain(const std::vector<WrittenDatabase>& accounts,
+                                         const std::string& identifier) {
+  for (const WrittenDatabase& account : accounts) {
+    if (!account.known) {
+      return std::nullopt;
+    }
+    std::vector<const testing::DriveFsItem*> matches;
+    for (const testing::DriveFsItem& item : account.items) {
+      if (item.id == identifier && item.trashed == 0) {
+        matches.push_back(&item);
+      }
+    }
+    if (!account.readable || matches.empty()) {
+      continue;
+    }
+    if (matches.size() != 1) {
+      return std::nullopt;
+    }
+    CertainChain chain;
+    chain.isFile = matches.front()->isFolder == 0;
+    std::set<std::int64_t> seen;
+    for (std::int64_t sid = matches.front()->stableId;;) {
+      if (sid < 1 || sid > static_cast<std::int64_t>(account.items.size()) ||
+          !seen.insert(sid).second) {
+        return std::nullopt;  // a missing row or a cycle
+      }
+      const testing::DriveFsItem& item = account.items[static_cast<size_t>(sid - 1)];
+      if (!plainName(item.title)) {
+        return std::nullopt;
+      }
+      chain.titles.insert(chain.titles.begin(), *item.title);
+      const auto parents = account.parents.find(static_cast<int>(sid));
+      if (parents == account.parents.end()) {
+        break;
+      }
+      sid = *parents->second.begin();
+    }
+    const size_t folders = chain.titles.size() - (chain.isFile ? 1 : 0);
+    if (folders == 0 || chain.titles.front() != "My Drive") {
+      return std::nullopt;
+    }
+    return chain;
+  }
+  return std::nullopt;
+}
+
+bool sameEntry(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return lstat(a.c_str(), &first) == 0 && lstat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+bool isFolderAt(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool sameFolder(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// Whether a folder other than `made` holds `rest` (the chain below "My Drive") where a walk
+// could meet it before `made` in mount `ours`: below any entry of an earlier mount, or that
+// entry's "My Drive", or that mount's own "My Drive"; or below "My Drive" in any entry of our
+// own mount. Entries are taken widely (hidden ones and files too): a needless skip costs an
+// oracle, a missed rival would be a false finding.
+bool rivalChain(const std::vector<std::string>& mounts, size_t ours,
+                const std::vector<std::string>& rest, const std::string& made) {
+  std::string below;
+  for (const std::string& title : rest) {
+    below += "/" + title;
+  }
+  const auto rival = [&](const std::string& start) {
+    return isFolderAt(start + below) && !sameFolder(start + below, made);
+  };
+  for (size_t m = 0; m <= ours; ++m) {
+    std::error_code ignored;
+    std::vector<std::string> starts;
+    for (const auto& entry : fs::directory_iterator(mounts[m], ignored)) {
+      starts.push_back(entry.path().string() + "/My Drive");
+      if (m < ours) {
+        starts.push_back(entry.path().string());
+      }
+    }
+    if (m < ours) {
+      starts.push_back(mounts[m] + "/My Drive");
+    }
+    if (std::any_of(starts.begin(), starts.end(), rival)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void makeMount(FuzzedDataProvider& input, const testing::ScratchDir& home,
@@ -206,23 +350,66 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider input(data, size);
   const testing::ScratchDir home;
   const int accounts = input.ConsumeIntegralInRange(0, 2);
+  std::vector<WrittenDatabase> written;
   for (int a = 0; a < accounts; ++a) {
     const std::string folder = home.makeFolder(kDriveFs + "account" + std::to_string(a));
-    writeDatabase(input, folder + "/metadata_sqlite_db");
+    written.push_back(writeDatabase(input, folder + "/metadata_sqlite_db"));
   }
   const int mounts = input.ConsumeIntegralInRange(0, 2);
+  std::vector<std::string> mountPaths;
   for (int m = 0; m < mounts; ++m) {
-    makeMount(input, home, kCloudStorage + "GoogleDrive-" + std::string(1, char('a' + m)));
+    const std::string mount = kCloudStorage + "GoogleDrive-" + std::string(1, char('a' + m));
+    makeMount(input, home, mount);
+    mountPaths.push_back(home.at(mount));
   }
   const std::string identifier =
       input.ConsumeBool() ? kIds[input.ConsumeIntegralInRange<size_t>(0, kIds.size() - 1)]
                           : input.ConsumeRandomLengthString(40);
+
+  // The certain answer, when the fuzzer makes the item's chain on disk itself.
+  std::optional<ResolveResult::Case> certain;
+  const std::optional<CertainChain> chain =
+      identifier == "root" ? std::nullopt : certainChain(written, identifier);
+  if (chain && mounts > 0 && input.ConsumeBool()) {
+    const size_t ours = input.ConsumeIntegralInRange<size_t>(0, mountPaths.size() - 1);
+    const std::vector<std::string> rest(chain->titles.begin() + 1,
+                                        chain->titles.end() - (chain->isFile ? 1 : 0));
+    std::string folder = mountPaths[ours] + "/My Drive";
+    for (const std::string& title : rest) {
+      folder += "/" + title;
+    }
+    std::error_code error;
+    fs::create_directories(folder, error);
+    const std::string file = folder + "/" + chain->titles.back();
+    if (chain->isFile && input.ConsumeBool()) {
+      std::ofstream(file) << "file";
+    }
+    if (!error && isFolderAt(folder) && !rivalChain(mountPaths, ours, rest, folder)) {
+      struct stat info {};
+      if (chain->isFile && stat(file.c_str(), &info) == 0) {
+        certain = ResolveResult::File{FileURL(file)};
+      } else {
+        certain = ResolveResult::Exact{FileURL(folder, true)};
+      }
+    }
+  }
 
   const auto before = accountFiles(home);
   testing::RecordingFileManager fm(home.url());
   const DriveResolver resolver(fm);
   const ResolveResult first = resolver.resolve(identifier);
   checkResult(home, first);
+  if (mounts == 0) {
+    require(std::holds_alternative<ResolveResult::DriveNotRunning>(first.value));
+  }
+  if (const auto* folder = certain ? std::get_if<ResolveResult::Exact>(&*certain) : nullptr) {
+    const auto* exact = std::get_if<ResolveResult::Exact>(&first.value);
+    require(exact != nullptr && sameFolder(exact->url.path(), folder->url.path()));
+  }
+  if (const auto* file = certain ? std::get_if<ResolveResult::File>(&*certain) : nullptr) {
+    const auto* found = std::get_if<ResolveResult::File>(&first.value);
+    require(found != nullptr && sameEntry(found->url.path(), file->url.path()));
+  }
   require(resolver.resolve(identifier) == first);
   const auto after = accountFiles(home);
   require(after == before);

@@ -2,17 +2,26 @@
 // delegate's handling of a whole command line of them.
 //
 // The input is split on NUL bytes into links, the way the desktop hands them over as separate
-// arguments (an argument cannot hold a NUL). Besides running under the sanitizers, it checks:
-//   - a scheme, when one is read, is the text before the first ":";
-//   - an accepted identifier is "root" or made only of [A-Za-z0-9_-]: a NUL or any other byte
-//     that a percent-escape brings in never passes;
-//   - on a home with no drive, each link of the scheme "tessaline" (any letter case) gives
-//     exactly one alert (after bringing the application to the front), the one its identifier calls
-//     for, and a link of any other scheme gives nothing; then the application ends, once.
+// arguments (an argument cannot hold a NUL). Each link is also read by a small reference written
+// here from the rules themselves, sharing no code with the link handler:
+//   - the scheme: ALPHA *( ALPHA / DIGIT / "+" / "-" / "." ) before the first ":";
+//   - for a link that uriparser accepts, the query is the text after the first "?" (up to a
+//     "#"), split on "&" and then on the first "=", each part percent-decoded with its length
+//     kept (a "%00" stays a NUL); the identifier is the value of the first item named exactly
+//     "id", "" when there is none or it has no value;
+//   - an identifier is accepted when it is "root" or one or more of [A-Za-z0-9_-].
+// It checks that linkScheme and linkComponents agree with the reference, that no decoded part is
+// longer than its own raw text, and that on a home with no drive each link of the scheme
+// "tessaline" (any letter case) gives exactly one alert after bringing the application to the
+// front, "drive not running" for an accepted identifier and "unrecognised link" otherwise, a link
+// of any other scheme nothing, and then that the application ends, once.
+
+#include <uriparser/Uri.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,67 +42,165 @@ void require(bool condition) {
   }
 }
 
-bool isPlainIdentifier(std::string_view text) {
-  if (text.empty()) {
+bool isAlpha(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+std::optional<std::string> referenceScheme(std::string_view link) {
+  if (link.empty() || !isAlpha(link[0])) {
+    return std::nullopt;
+  }
+  std::size_t end = 1;
+  while (end < link.size() && (isAlpha(link[end]) || isDigit(link[end]) || link[end] == '+' ||
+                               link[end] == '-' || link[end] == '.')) {
+    ++end;
+  }
+  if (end == link.size() || link[end] != ':') {
+    return std::nullopt;
+  }
+  return std::string(link.substr(0, end));
+}
+
+bool isTessaline(const std::optional<std::string>& scheme) {
+  if (!scheme || scheme->size() != 9) {
     return false;
   }
-  for (const char c : text) {
-    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                    c == '_' || c == '-';
-    if (!ok) {
+  for (std::size_t i = 0; i < 9; ++i) {
+    const char c = (*scheme)[i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != "tessaline"[i]) {
       return false;
     }
   }
   return true;
 }
 
-bool isTessalineScheme(const std::string& link) {
-  const std::optional<std::string> scheme = linkScheme(link);
-  if (!scheme || scheme->size() != 9) {
-    return false;
-  }
-  std::string lower = *scheme;
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
+bool uriparserAccepts(std::string_view link) {
+  UriUriA uri{};
+  const char* errorPos = nullptr;
+  const bool accepted =
+      uriParseSingleUriExA(&uri, link.data(), link.data() + link.size(), &errorPos) == URI_SUCCESS;
+  uriFreeUriMembersA(&uri);
+  return accepted;
+}
+
+int hexValue(char c) {
+  return isDigit(c) ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : c - 'a' + 10;
+}
+
+// Percent-decoding of a part of a link that uriparser accepted (so every "%" starts a valid
+// escape), with the length kept.
+std::string decoded(std::string_view raw) {
+  std::string text;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '%' && i + 2 < raw.size()) {
+      text.push_back(static_cast<char>(hexValue(raw[i + 1]) * 16 + hexValue(raw[i + 2])));
+      i += 2;
+    } else {
+      text.push_back(raw[i]);
     }
   }
-  return lower == "tessaline";
+  return text;
 }
 
-// The alert that one tessaline link must give on a home without a drive.
-std::string expectedEvent(const std::string& link) {
-  const std::string identifier = linkIdentifier(link);
-  if (isAcceptedIdentifier(identifier)) {
-    return std::string("alert ") + texts::kDriveNotRunningTitle + " | " +
-           texts::kDriveNotRunningText;
+struct RawItem {
+  std::string_view name;
+  std::optional<std::string_view> value;
+};
+
+// The raw query items of an accepted link: nothing when it has no query, none for an empty one.
+std::optional<std::vector<RawItem>> referenceQuery(std::string_view link) {
+  const std::size_t question = link.find('?');
+  if (question == std::string_view::npos || link.find('#') < question) {
+    return std::nullopt;
   }
-  return std::string("alert ") + texts::kUnrecognisedLinkTitle + " | " +
-         texts::kUnrecognisedLinkText;
+  std::string_view query = link.substr(question + 1);
+  query = query.substr(0, query.find('#'));
+  std::vector<RawItem> items;
+  if (query.empty()) {
+    return items;
+  }
+  for (std::size_t start = 0;;) {
+    const std::size_t amp = query.find('&', start);
+    const std::string_view part = query.substr(start, amp - start);
+    const std::size_t equals = part.find('=');
+    if (equals == std::string_view::npos) {
+      items.push_back({part, std::nullopt});
+    } else {
+      items.push_back({part.substr(0, equals), part.substr(equals + 1)});
+    }
+    if (amp == std::string_view::npos) {
+      return items;
+    }
+    start = amp + 1;
+  }
 }
 
-void checkOneLink(const std::string& link) {
-  if (const std::optional<std::string> scheme = linkScheme(link)) {
-    require(!scheme->empty());
-    require(link.compare(0, scheme->size(), *scheme) == 0);
-    require(link.size() > scheme->size() && link[scheme->size()] == ':');
-    require(scheme->find(':') == std::string::npos);
+bool referenceAccepts(const std::string& identifier) {
+  if (identifier == "root") {
+    return true;
   }
-  if (const std::optional<LinkComponents> components = linkComponents(link)) {
-    if (components->queryItems) {
-      for (const QueryItem& item : *components->queryItems) {
-        // Decoding only ever shortens the text.
-        require(item.name.size() <= link.size());
-        require(!item.value || item.value->size() <= link.size());
+  if (identifier.empty()) {
+    return false;
+  }
+  for (const char c : identifier) {
+    if (!isAlpha(c) && !isDigit(c) && c != '_' && c != '-') {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The events one link must give on a home without a drive, by the reference alone.
+std::vector<std::string> expectedEvents(const std::string& link) {
+  if (!isTessaline(referenceScheme(link))) {
+    return {};
+  }
+  std::string identifier;
+  if (uriparserAccepts(link)) {
+    if (const auto items = referenceQuery(link)) {
+      for (const RawItem& item : *items) {
+        if (decoded(item.name) == "id") {
+          identifier = item.value ? decoded(*item.value) : "";
+          break;
+        }
       }
     }
   }
-  const std::string identifier = linkIdentifier(link);
-  if (isAcceptedIdentifier(identifier)) {
-    require(identifier == "root" || isPlainIdentifier(identifier));
+  const bool accepted = referenceAccepts(identifier);
+  return {"activate",  // an alert is brought to the front first
+          std::string("alert ") +
+              (accepted ? texts::kDriveNotRunningTitle : texts::kUnrecognisedLinkTitle) + " | " +
+              (accepted ? texts::kDriveNotRunningText : texts::kUnrecognisedLinkText)};
+}
+
+void checkOneLink(const std::string& link) {
+  require(linkScheme(link) == referenceScheme(link));
+  const std::optional<LinkComponents> components = linkComponents(link);
+  require(components.has_value() == uriparserAccepts(link));
+  if (!components) {
+    return;
   }
-  require(isAcceptedIdentifier(identifier) ==
-          (identifier == "root" || isPlainIdentifier(identifier)));
+  const auto raw = referenceQuery(link);
+  require(components->queryItems.has_value() == raw.has_value());
+  if (!raw) {
+    return;
+  }
+  require(components->queryItems->size() == raw->size());
+  for (std::size_t i = 0; i < raw->size(); ++i) {
+    const QueryItem& item = (*components->queryItems)[i];
+    const RawItem& rawItem = (*raw)[i];
+    // Decoding only ever shortens a part, never past its own raw text.
+    require(item.name.size() <= rawItem.name.size());
+    require(item.name == decoded(rawItem.name));
+    require(item.value.has_value() == rawItem.value.has_value());
+    if (item.value) {
+      require(item.value->size() <= rawItem.value->size());
+      require(*item.value == decoded(*rawItem.value));
+    }
+  }
 }
 
 }  // namespace
@@ -110,9 +217,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> expected;
   for (const std::string& link : links) {
     checkOneLink(link);
-    if (isTessalineScheme(link)) {
-      expected.push_back("activate");  // an alert is brought to the front first
-      expected.push_back(expectedEvent(link));
+    for (std::string& event : expectedEvents(link)) {
+      expected.push_back(std::move(event));
     }
   }
   expected.push_back("terminate");
