@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -73,8 +74,20 @@ TEST(DesktopAlertTest, AlertsOfLinksComeOneAfterTheOtherAndTheWelcomeNeverShows)
       << "the second link waits for the first alert's OK";
 
   EXPECT_TRUE(session.pressReturn(*first));
-  const auto second = session.waitForWindow(kUnrecognised, 30s);
-  ASSERT_TRUE(second) << "a welcome would hold the second alert back";
+  // Without a window manager a key press can be lost on a loaded machine: while the first alert
+  // is still up, it is pressed again.
+  std::optional<std::string> second;
+  for (int look = 0; look < 15 && !second; ++look) {
+    second = session.waitForWindow(kUnrecognised, 2s);
+    if (!second && session.visibleWindows(kDriveNotRunning) == Lines{*first}) {
+      session.pressReturn(*first);
+    }
+  }
+  if (!second) {
+    quillane.waitForExit(5s);
+  }
+  ASSERT_TRUE(second) << "a welcome would hold the second alert back; output: "
+                      << quillane.standardOutput() << " errors: " << quillane.standardError();
   // A welcome from the timer would be up by now, well after its helper had started.
   EXPECT_EQ(session.visibleWindows(kWelcome), Lines{});
   EXPECT_EQ(session.visibleWindows(kDriveNotRunning), Lines{});
