@@ -27,6 +27,4 @@ inline constexpr char kDriveNotRunningTitle[] = "Google Drive pour ordinateur n'
 inline constexpr char kDriveNotRunningText[] =
     "Lancez Google Drive pour ordinateur, attendez qu'il soit connecté, puis réessayez.";
 
-inline constexpr char kOkButton[] = "OK";
-
 }  // namespace quillane::texts

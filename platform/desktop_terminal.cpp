@@ -6,6 +6,28 @@ namespace quillane {
 
 namespace {
 
+// `field` escaped for one tab-separated field of a terminal line.
+std::string escapedTerminalField(std::string_view field) {
+  std::string escaped;
+  escaped.reserve(field.size());
+  for (const char c : field) {
+    switch (c) {
+      case '\\':
+        escaped.append("\\\\");
+        break;
+      case '\t':
+        escaped.append("\\t");
+        break;
+      case '\n':
+        escaped.append("\\n");
+        break;
+      default:
+        escaped.push_back(c);
+    }
+  }
+  return escaped;
+}
+
 void writeLine(std::FILE* out, std::initializer_list<std::string_view> fields) {
   std::string line;
   bool first = true;
@@ -53,27 +75,6 @@ class TerminalAlertPresenter final : public AlertPresenter {
 };
 
 }  // namespace
-
-std::string escapedTerminalField(std::string_view field) {
-  std::string escaped;
-  escaped.reserve(field.size());
-  for (const char c : field) {
-    switch (c) {
-      case '\\':
-        escaped.append("\\\\");
-        break;
-      case '\t':
-        escaped.append("\\t");
-        break;
-      case '\n':
-        escaped.append("\\n");
-        break;
-      default:
-        escaped.push_back(c);
-    }
-  }
-  return escaped;
-}
 
 std::unique_ptr<Workspace> makeTerminalWorkspace(std::FILE* out) {
   return std::make_unique<TerminalWorkspace>(out);

@@ -17,9 +17,6 @@
 
 namespace quillane {
 
-// `field` escaped for one tab-separated field of a terminal line.
-std::string escapedTerminalField(std::string_view field);
-
 // Backends that write to `out` (standard output in the product). `out` must outlive them.
 std::unique_ptr<Workspace> makeTerminalWorkspace(std::FILE* out);
 std::unique_ptr<AlertPresenter> makeTerminalAlertPresenter(std::FILE* out);

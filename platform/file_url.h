@@ -30,9 +30,6 @@ class FileURL {
   // The name of the last component; "/" for the root.
   std::string lastPathComponent() const;
 
-  // Whether the URL was marked as naming a folder when it was made.
-  bool hasDirectoryPath() const { return isDirectory_; }
-
   // The same location with every symbolic link in its path resolved (and "." and ".." folded).
   // A location that does not exist keeps its existing leading part resolved and the rest as
   // written; when nothing can be resolved the URL comes back unchanged. Never fails.
