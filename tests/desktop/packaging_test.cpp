@@ -22,54 +22,72 @@ using testing::readFile;
 using testing::runProcess;
 using testing::ScratchDir;
 
-const std::string kDesktopEntry =
-    std::string(QUILLANE_SOURCE_DIR) + "/packaging/linux/quillane.desktop";
+const std::string kScript = std::string(QUILLANE_SOURCE_DIR) + "/scripts/install-handler";
+const std::string kScheme = "x-scheme-handler/tessaline";
 
-TEST(PackagingTest, DesktopEntryIsValidAndHandlesTessalineLinks) {
-  const auto validated = runProcess("/usr/bin/desktop-file-validate", {kDesktopEntry}, {});
-  EXPECT_EQ(validated.exitStatus, 0);
-  EXPECT_EQ(validated.standardOutput + validated.standardError, "");
-  const auto lines = testing::lines(readFile(kDesktopEntry));
-  for (const std::string line : {"MimeType=x-scheme-handler/tessaline;", "Exec=quillane %U"}) {
-    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
-  }
+// Whether `lines` holds `line`.
+bool holds(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
 TEST(PackagingTest, InstallRegistersTheHandlerAndUninstallTakesItAllAway) {
   DesktopSession& session = DesktopSession::current();
   ScratchDir dir;
-  // A prefix with a space, below a folder named like Quillane's own, with a folder that was
-  // there before and must stay.
+  // A fresh prefix with a space, below a folder named like Quillane's own, with one folder that
+  // was there before and must stay.
   const std::string prefix = dir.at("quillane/the prefix");
   dir.makeFolder("quillane/the prefix/bin");
-  // Another handler shares the association line with Quillane's.
-  dir.makeFile(
-      "config/mimeapps.list",
-      "[Added Associations]\nx-scheme-handler/tessaline=other.desktop;quillane.desktop;\n");
+  // The user's list is a link into their dotfiles. Another handler shares the association line
+  // with Quillane's; the user had a default of their own and removed Quillane's association.
+  const std::string userList =
+      "[Added Associations]\nx-scheme-handler/tessaline=other.desktop;quillane.desktop;\n\n"
+      "[Default Applications]\nx-scheme-handler/tessaline=previous.desktop\n\n"
+      "[Removed Associations]\nx-scheme-handler/tessaline=quillane.desktop;\n";
+  dir.makeFile("dotfiles/mimeapps.list", userList);
+  dir.makeSymlink("config/mimeapps.list", "../dotfiles/mimeapps.list");
+  // Another quillane comes first on PATH: the desktop must not start it.
+  dir.makeFile("decoy/quillane", "#!/bin/sh\ntouch \"$0.ran\"\n");
+  std::filesystem::permissions(dir.at("decoy/quillane"), std::filesystem::perms::owner_all);
   const Environment user{{"HOME", dir.makeFolder("home")},
-                         // The desktop (and GIO) only take a handler whose program is on PATH.
-                         {"PATH", prefix + "/bin:/usr/bin:/bin"},
-                         {"XDG_CONFIG_HOME", dir.makeFolder("config")},
+                         {"PATH", dir.at("decoy") + ":/usr/bin:/bin"},
+                         {"XDG_CONFIG_HOME", dir.at("config")},
                          {"XDG_DATA_HOME", dir.makeFolder("data")},
                          {"XDG_DATA_DIRS", prefix + "/share:/usr/share"}};
-  const std::string script = std::string(QUILLANE_SOURCE_DIR) + "/scripts/install-handler";
+  // GIO's answer, which the desktops use: xdg-utils' own lookup takes the Exec key's first word,
+  // which is cut short in a prefix with spaces.
   const auto defaultHandler = [&] {
-    return runProcess("/usr/bin/xdg-mime", {"query", "default", "x-scheme-handler/tessaline"}, user)
-        .standardOutput;
+    const std::string output = runProcess("/usr/bin/gio", {"mime", kScheme}, user).standardOutput;
+    const auto colon = output.find(": ");
+    return colon == std::string::npos ? ""
+                                      : output.substr(colon + 2, output.find('\n') - colon - 2);
   };
 
   const auto installed =
-      runProcess(script, {"--build-dir", QUILLANE_BUILD_DIR, "--prefix", prefix}, user, 120s);
+      runProcess(kScript, {"--build-dir", QUILLANE_BUILD_DIR, "--prefix", prefix}, user, 120s);
   ASSERT_EQ(installed.exitStatus, 0) << installed.standardOutput << installed.standardError;
   EXPECT_FALSE(std::filesystem::exists(std::string(QUILLANE_BUILD_DIR) + "/install_manifest.txt"))
       << "left in the build, owned by root after a sudo install";
-  EXPECT_EQ(defaultHandler(), "quillane.desktop\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.at("config/mimeapps.list")));
+  EXPECT_EQ(defaultHandler(), "quillane.desktop");
   EXPECT_NE(readFile(prefix + "/share/applications/mimeinfo.cache")
                 .find("x-scheme-handler/tessaline=quillane.desktop;"),
             std::string::npos);
-  const auto gio = runProcess("/usr/bin/gio", {"mime", "x-scheme-handler/tessaline"}, user);
-  EXPECT_NE(gio.standardOutput.find(": quillane.desktop\n"), std::string::npos)
-      << gio.standardOutput;
+
+  // The installed entry is valid and runs the installed executable by its absolute path.
+  const std::string entry = prefix + "/share/applications/quillane.desktop";
+  const auto validated = runProcess("/usr/bin/desktop-file-validate", {entry}, {});
+  EXPECT_EQ(validated.exitStatus, 0);
+  EXPECT_EQ(validated.standardOutput + validated.standardError, "");
+  const auto entryLines = testing::lines(readFile(entry));
+  EXPECT_TRUE(holds(entryLines, "StartupWMClass=quillane"));
+  EXPECT_TRUE(holds(entryLines, "MimeType=x-scheme-handler/tessaline;"));
+  // A link through GIO reaches it: with no display, its line comes out of gio's output.
+  const auto opened = runProcess("/usr/bin/gio", {"open", "tessaline://open?id=root"}, user);
+  EXPECT_EQ(opened.exitStatus, 0) << opened.standardError;
+  EXPECT_EQ(opened.standardOutput.rfind("alert\tGoogle Drive pour ordinateur n'est pas lancé\t", 0),
+            0u)
+      << opened.standardOutput << opened.standardError;
+  EXPECT_FALSE(std::filesystem::exists(dir.at("decoy/quillane.ran")));
 
   // The installed executable finds its installed alert helper: the alert is a window.
   ChildProcess quillane(prefix + "/bin/quillane", {"tessaline://open?id=root"},
@@ -92,23 +110,86 @@ TEST(PackagingTest, InstallRegistersTheHandlerAndUninstallTakesItAllAway) {
   }
 
   const auto removed = runProcess(
-      script, {"--build-dir", QUILLANE_BUILD_DIR, "--prefix", prefix, "--uninstall"}, user, 60s);
+      kScript, {"--build-dir", QUILLANE_BUILD_DIR, "--prefix", prefix, "--uninstall"}, user, 60s);
   ASSERT_EQ(removed.exitStatus, 0) << removed.standardOutput << removed.standardError;
-  EXPECT_EQ(defaultHandler(), "");
+  // Of the fresh prefix, only the folder that was there before is left.
   std::vector<std::string> left;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(prefix)) {
-    if (!entry.is_directory()) {
-      left.push_back(entry.path().string());
-    }
+  for (const auto& found : std::filesystem::recursive_directory_iterator(prefix)) {
+    left.push_back(found.path().string());
   }
-  // Only the desktop database that update-desktop-database keeps for the folder may stay.
-  EXPECT_EQ(left, std::vector<std::string>{prefix + "/share/applications/mimeinfo.cache"});
-  EXPECT_TRUE(std::filesystem::is_directory(prefix + "/bin"));
-  EXPECT_FALSE(std::filesystem::exists(prefix + "/share/quillane"));
-  // xdg-mime added the section of defaults; only Quillane's entries go.
+  EXPECT_EQ(left, std::vector<std::string>{prefix + "/bin"});
+  // The user's list is as it was before the install, and still the link into the dotfiles;
+  // only the shared line loses Quillane (written back as a list of its own).
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.at("config/mimeapps.list")));
   EXPECT_EQ(readFile(dir.at("config/mimeapps.list")),
             "[Added Associations]\nx-scheme-handler/tessaline=other.desktop;\n\n"
-            "[Default Applications]\n");
+            "[Default Applications]\nx-scheme-handler/tessaline=previous.desktop\n\n"
+            "[Removed Associations]\nx-scheme-handler/tessaline=quillane.desktop;\n");
+}
+
+// Uninstalling with nothing recorded still drops Quillane from the user's lists, and leaves
+// alone every list, line and section that does not name it.
+TEST(PackagingTest, UninstallEditsOnlyListsThatNameQuillaneAndThroughTheirLinks) {
+  const struct {
+    const char* name;
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"no tessaline line", "[Default Applications]\ntext/plain=editor.desktop\n",
+       "[Default Applications]\ntext/plain=editor.desktop\n"},
+      {"another handler's line",
+       "[Default Applications]\nx-scheme-handler/tessaline=other.desktop\n",
+       "[Default Applications]\nx-scheme-handler/tessaline=other.desktop\n"},
+      {"the user's removed association",
+       "[Removed Associations]\nx-scheme-handler/tessaline=quillane.desktop;\n",
+       "[Removed Associations]\nx-scheme-handler/tessaline=quillane.desktop;\n"},
+      {"Quillane as the default, beside a removal",
+       "[Default Applications]\nx-scheme-handler/tessaline=quillane.desktop\ntext/plain=e.desktop\n"
+       "[Removed Associations]\nx-scheme-handler/tessaline=quillane.desktop;\n",
+       "[Default Applications]\ntext/plain=e.desktop\n"
+       "[Removed Associations]\nx-scheme-handler/tessaline=quillane.desktop;\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    dir.makeFile("dotfiles/mimeapps.list", c.before);
+    dir.makeSymlink("config/mimeapps.list", "../dotfiles/mimeapps.list");
+    const Environment user{{"HOME", dir.makeFolder("home")},
+                           {"PATH", "/usr/bin:/bin"},
+                           {"XDG_CONFIG_HOME", dir.at("config")},
+                           {"XDG_DATA_HOME", dir.makeFolder("data")}};
+    const auto removed = runProcess(
+        kScript, {"--build-dir", QUILLANE_BUILD_DIR, "--prefix", dir.at("prefix"), "--uninstall"},
+        user, 60s);
+    EXPECT_EQ(removed.exitStatus, 0) << removed.standardError;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.at("config/mimeapps.list")));
+    EXPECT_EQ(readFile(dir.at("config/mimeapps.list")), c.after);
+  }
+}
+
+// The prefix / puts Quillane in /bin, /libexec, /share, ..., and the uninstall must find all of it
+// again. Run in a copy-on-write view of the machine's root file system, which must come out of
+// the round trip as it went in.
+TEST(PackagingTest, PrefixRootInstallsAndUninstallsLeavingTheRootAsItWas) {
+  ScratchDir dir;
+  const Environment user{{"HOME", dir.makeFolder("home")},
+                         {"PATH", "/usr/bin:/bin"},
+                         {"TMPDIR", dir.makeFolder("tmp")},
+                         {"XDG_CONFIG_HOME", dir.makeFolder("config")},
+                         {"XDG_DATA_HOME", dir.makeFolder("data")}};
+  const std::string roundTrip =
+      "exec >&2; set -e; script=" + testing::shellQuoted(kScript) +
+      "; build=" + testing::shellQuoted(QUILLANE_BUILD_DIR) +
+      "; \"$script\" --build-dir \"$build\" --prefix /"
+      "; grep -qx 'Exec=/bin/quillane %U' /share/applications/quillane.desktop"
+      "; test -x /bin/quillane; test -x /libexec/quillane/quillane-alert"
+      "; \"$script\" --build-dir \"$build\" --prefix / --uninstall";
+  const auto run = runProcess(
+      std::string(QUILLANE_SOURCE_DIR) + "/tests/desktop/scratch_root.sh",
+      {QUILLANE_SOURCE_DIR, QUILLANE_BUILD_DIR, dir.path(), "--", "/bin/bash", "-c", roundTrip},
+      user, 180s);
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_EQ(run.standardOutput, "") << "left changed on the root file system";
 }
 
 TEST(PackagingTest, UninstallRefusesARecordThatNamesFilesOutsideThePrefix) {
