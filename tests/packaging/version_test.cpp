@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -17,27 +16,41 @@ namespace {
 
 const std::string kSource = QUILLANE_SOURCE_DIR;
 
-// The first submatch of `pattern` in the file, or nothing when the file has no match.
-std::optional<std::string> firstMatch(const std::string& path, const std::string& pattern) {
-  const std::string text = testing::readFile(path);
-  std::smatch match;
-  if (!std::regex_search(text, match, std::regex(pattern))) {
+// The quoted text that follows the first `marker` in `text` past blanks and a ":" (as in
+// `"version": "1.0"` or `version="1.0"`), or nothing when there is none.
+std::optional<std::string> quotedAfter(const std::string& text, const std::string& marker) {
+  auto at = text.find(marker);
+  if (at == std::string::npos) {
     return std::nullopt;
   }
-  return match[1].str();
+  at = text.find_first_not_of(" \t\n:=", at + marker.size());
+  if (at == std::string::npos || text[at] != '"') {
+    return std::nullopt;
+  }
+  const auto end = text.find('"', at + 1);
+  if (end == std::string::npos) {
+    return std::nullopt;
+  }
+  return text.substr(at + 1, end - at - 1);
 }
 
 TEST(VersionTest, DebianChangelogStatesTheProjectVersion) {
-  // The newest entry comes first; a Debian revision after the last "-" is the package's own.
-  const auto version =
-      firstMatch(kSource + "/debian/changelog", R"re(^quillane \(([^)-]+)(-[^)]*)?\))re");
-  ASSERT_TRUE(version) << "no version in the changelog's first line";
-  EXPECT_EQ(*version, QUILLANE_VERSION);
+  // The newest entry comes first: "quillane (VERSION) ...". A Debian revision after the last "-"
+  // is the package's own.
+  const std::string changelog = testing::readFile(kSource + "/debian/changelog");
+  const std::string head = "quillane (";
+  ASSERT_EQ(changelog.rfind(head, 0), 0u) << "the changelog does not begin with an entry";
+  std::string version = changelog.substr(head.size(), changelog.find(')') - head.size());
+  if (const auto dash = version.rfind('-'); dash != std::string::npos) {
+    version.resize(dash);
+  }
+  EXPECT_EQ(version, QUILLANE_VERSION);
 }
 
 TEST(VersionTest, MetainfoNewestReleaseIsTheProjectVersion) {
-  const auto version = firstMatch(kSource + "/packaging/linux/org.quillane.Quillane.metainfo.xml",
-                                  R"re(<release version="([^"]+)")re");
+  const auto version = quotedAfter(
+      testing::readFile(kSource + "/packaging/linux/org.quillane.Quillane.metainfo.xml"),
+      "<release version");
   ASSERT_TRUE(version) << "no release in the metainfo";
   EXPECT_EQ(*version, QUILLANE_VERSION);
 }
@@ -55,7 +68,7 @@ TEST(VersionTest, EveryExtensionManifestStatesTheProjectVersion) {
   }
   ASSERT_FALSE(manifests.empty()) << "no extension manifest found";
   for (const std::string& manifest : manifests) {
-    const auto version = firstMatch(manifest, R"re("version"\s*:\s*"([^"]*)")re");
+    const auto version = quotedAfter(testing::readFile(manifest), "\"version\"");
     ASSERT_TRUE(version) << manifest << " states no version";
     EXPECT_EQ(*version, QUILLANE_VERSION) << manifest;
   }
