@@ -5,8 +5,8 @@
 #   scratch_root.sh FOLDER... -- COMMAND [ARGUMENT...]
 #
 # In a private mount namespace, the root file system is overlaid with a scratch layer in memory;
-# /proc, /sys, /dev and each FOLDER (at its own path, e.g. the sources, the build, a scratch home)
-# are bound into it, and COMMAND runs chrooted there. Afterwards each entry that COMMAND left in the
+# /proc, /sys and /dev are bound into it, each FOLDER (at its own path, e.g. the sources, the
+# build, a scratch home) is overlaid there in the same way, and COMMAND runs chrooted there. Afterwards each entry that COMMAND left in the
 # scratch layer is printed as one line, "KIND PATH" (find's %y: f file, l link, c a deletion,
 # d a folder that the machine does not have). Folders that exist on the machine and were only
 # written to are not printed, nor is anything below a bound FOLDER. Exits with COMMAND's status.
@@ -26,16 +26,23 @@ done
 [ $# -ge 2 ] || { echo "usage: $0 FOLDER... -- COMMAND [ARGUMENT...]" >&2; exit 2; }
 shift
 
-layers=$(mktemp -d)
+layers=$(TMPDIR=/tmp mktemp -d)
 trap 'cd / && umount -R "$layers" && rmdir "$layers"' EXIT
 mount -t tmpfs scratch-root "$layers"
 mkdir "$layers/upper" "$layers/work" "$layers/merged"
 mount -t overlay scratch-root -o "lowerdir=/,upperdir=$layers/upper,workdir=$layers/work" \
   "$layers/merged"
 for fs in /proc /sys /dev; do mount --rbind "$fs" "$layers/merged$fs"; done
+# Each folder copy-on-write as well, so that COMMAND leaves the sources and the build as they are.
+# The overlay's options take the folder through a plain path of our own.
+count=0
 for folder in "${folders[@]}"; do
-  mkdir -p "$layers/merged$folder"
-  mount --bind "$folder" "$layers/merged$folder"
+  count=$((count + 1))
+  layer=$layers/folder$count
+  mkdir -p "$layer/lower" "$layer/upper" "$layer/work" "$layers/merged$folder"
+  mount --bind "$folder" "$layer/lower"
+  mount -t overlay scratch-root \
+    -o "lowerdir=$layer/lower,upperdir=$layer/upper,workdir=$layer/work" "$layers/merged$folder"
 done
 
 status=0
