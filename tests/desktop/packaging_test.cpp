@@ -127,6 +127,27 @@ TEST(PackagingTest, InstallRegistersTheHandlerAndUninstallTakesItAllAway) {
             "[Removed Associations]\nx-scheme-handler/tessaline=quillane.desktop;\n");
 }
 
+// A prefix that did not exist goes whole, with the folders above it that the install made, also
+// after a second install over the first.
+TEST(PackagingTest, ReinstallIntoAFreshPrefixAndUninstallLeaveNoFolder) {
+  ScratchDir dir;
+  const Environment user{{"HOME", dir.makeFolder("home")},
+                         {"PATH", "/usr/bin:/bin"},
+                         {"XDG_CONFIG_HOME", dir.makeFolder("config")},
+                         {"XDG_DATA_HOME", dir.makeFolder("data")}};
+  const std::vector<std::string> install = {"--build-dir", QUILLANE_BUILD_DIR, "--prefix",
+                                            dir.at("made/prefix")};
+  for (int round = 0; round < 2; ++round) {
+    const auto installed = runProcess(kScript, install, user, 120s);
+    ASSERT_EQ(installed.exitStatus, 0) << installed.standardError;
+  }
+  std::vector<std::string> uninstall = install;
+  uninstall.push_back("--uninstall");
+  const auto removed = runProcess(kScript, uninstall, user, 60s);
+  EXPECT_EQ(removed.exitStatus, 0) << removed.standardError;
+  EXPECT_FALSE(std::filesystem::exists(dir.at("made")));
+}
+
 // Uninstalling with nothing recorded still drops Quillane from the user's lists, and leaves
 // alone every list, line and section that does not name it.
 TEST(PackagingTest, UninstallEditsOnlyListsThatNameQuillaneAndThroughTheirLinks) {
