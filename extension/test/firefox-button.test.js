@@ -26,8 +26,13 @@ const NEAR_MISSES = new Set([
   'https://drive.google.com/open?id=',
 ]);
 
+// A press on a page that names an item sends a link at once; a press that
+// should do nothing is given this long to show that it does nothing. Firefox
+// drops a press on a hidden page action before any code of the button runs,
+// so that case needs less.
 const LINK_WAIT_MS = 5000;
 const NOTHING_WAIT_MS = 400;
+const HIDDEN_WAIT_MS = 100;
 
 describe('the button in Firefox', () => {
   let scratch;
@@ -89,7 +94,8 @@ describe('the button in Firefox', () => {
       test(`${address} ${label}`, async () => {
         await button.open(address);
         assert.equal(await button.shown(), item !== null || nearMiss);
-        const links = await button.press({ waitMs: item ? LINK_WAIT_MS : NOTHING_WAIT_MS });
+        const waitMs = item ? LINK_WAIT_MS : nearMiss ? NOTHING_WAIT_MS : HIDDEN_WAIT_MS;
+        const links = await button.press({ waitMs });
         assert.deepEqual(links, item ? [linkForItem(item)] : []);
         if (item) expected.push(linkForItem(item));
         // An external link never commits: the page stays.
