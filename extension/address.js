@@ -57,7 +57,15 @@ function page(host, pieces, extra = {}) {
  * first capture group of `pattern`.
  */
 export const ITEM_PAGES = Object.freeze([
-  page(DRIVE, [ACCOUNT, text('drive/'), ACCOUNT, oneOf('', 'mobile/'), text('folders/'), ID, PATH_END]),
+  page(DRIVE, [
+    ACCOUNT,
+    text('drive/'),
+    ACCOUNT,
+    oneOf('', 'mobile/'),
+    text('folders/'),
+    ID,
+    PATH_END,
+  ]),
   page(DRIVE, [ACCOUNT, text('drive/'), ACCOUNT, text('my-drive'), PATH_END], { rootItem: true }),
   page(DRIVE, [ACCOUNT, text('file/'), ACCOUNT, text('d/'), ID, PATH_END]),
   page(DRIVE, [ACCOUNT, oneOf('open', 'uc'), QUERY_TO_ID, ID, QUERY_END]),

@@ -25,16 +25,17 @@ const GECKO_ID = 'quillane-button@quillane';
 const PERMISSION = 'open-protocol-handler^tessaline';
 
 // What the tab-modal dialog of the current tab shows: null when there is
-// none, `{ loading: true }` while it is still being filled in.
+// none, `{ loading: true }` while it is still being filled in. Runs in
+// chrome scope.
 function openDialog() {
-  const manager = window.gBrowser.getTabDialogBox(window.gBrowser.selectedBrowser).getTabDialogManager();
+  const { gBrowser } = window;
+  const manager = gBrowser.getTabDialogBox(gBrowser.selectedBrowser).getTabDialogManager();
   const dialog = manager._dialogs[0];
   if (!dialog) return null;
   const { document } = dialog._frame.contentWindow;
   const description = document.getElementById('description');
-  if (document.readyState !== 'complete' || !document.l10n || !description?.getAttribute('data-l10n-id')) {
-    return { loading: true };
-  }
+  const filled = document.l10n && description?.getAttribute('data-l10n-id');
+  if (document.readyState !== 'complete' || !filled) return { loading: true };
   return {
     url: document.location.href,
     description: document.l10n.getAttributes(document.getElementById('description')),
@@ -96,7 +97,12 @@ describe('the button in headful Firefox, handing links to the desktop', () => {
       url: 'chrome://mozapps/content/handling/permissionDialog.xhtml',
       description: {
         id: 'permission-dialog-description-extension-app',
-        args: { appName: 'Quillane stand-in', extension: 'Quillane', host: ORIGIN, scheme: 'tessaline' },
+        args: {
+          appName: 'Quillane stand-in',
+          extension: 'Quillane',
+          host: ORIGIN,
+          scheme: 'tessaline',
+        },
       },
       remember: {
         id: 'permission-dialog-remember-extension',
@@ -109,7 +115,8 @@ describe('the button in headful Firefox, handing links to the desktop', () => {
 
   test('"always allow" opens the link and is kept for the button\'s own origin', async () => {
     await button.firefox.inChrome(() => {
-      const manager = window.gBrowser.getTabDialogBox(window.gBrowser.selectedBrowser).getTabDialogManager();
+      const { gBrowser } = window;
+      const manager = gBrowser.getTabDialogBox(gBrowser.selectedBrowser).getTabDialogManager();
       const { document } = manager._dialogs[0]._frame.contentWindow;
       document.getElementById('remember').checked = true;
       document.querySelector('dialog').getButton('accept').click();
@@ -132,14 +139,16 @@ describe('the button in headful Firefox, handing links to the desktop', () => {
     await button.open(`https://docs.google.com/document/d/${DOC}/edit`);
     assert.equal(await button.shown(), true);
     const { env } = desktop;
-    const [window] = execFileSync('xdotool', ['search', '--sync', '--onlyvisible', '--class', 'firefox'], {
-      env,
-      encoding: 'utf8',
-    }).split('\n');
+    const search = ['search', '--sync', '--onlyvisible', '--class', 'firefox'];
+    const [window] = execFileSync('xdotool', search, { env, encoding: 'utf8' }).split('\n');
     const before = button.links.length;
-    execFileSync('xdotool', ['windowfocus', '--sync', window, 'key', '--clearmodifiers', 'alt+shift+q'], { env });
+    const keys = ['windowfocus', '--sync', window, 'key', '--clearmodifiers', 'alt+shift+q'];
+    execFileSync('xdotool', keys, { env });
     assert.deepEqual(await button.linksSince(before, 5000), [linkForItem(DOC)]);
-    assert.deepEqual(await waitForLines(desktop.received, 10000, 2), [linkForItem(FILE), linkForItem(DOC)]);
+    assert.deepEqual(await waitForLines(desktop.received, 10000, 2), [
+      linkForItem(FILE),
+      linkForItem(DOC),
+    ]);
     assert.equal(await button.firefox.inChrome(openDialog), null);
   });
 });

@@ -3,9 +3,9 @@
 //
 // Firefox speaks BiDi itself: it is started with a remote-debugging port, and
 // node talks to it over a plain WebSocket. Release and ESR builds refuse
-// unsigned add-ons in a profile, so the button is installed as a temporary
-// add-on (`webExtension.install`), which is what a developer does by hand
-// in about:debugging.
+// unsigned add-ons in a profile by default, so the button is installed as a
+// temporary add-on (`webExtension.install`), which is what a developer does
+// by hand in about:debugging.
 //
 // Nothing leaves the machine: every http and https request of a page is
 // answered by a stub page through network interception, and the proxy
@@ -25,12 +25,21 @@ process.on('exit', () => {
 
 /**
  * Starts `command` in a process group of its own and returns the child.
- * `endProcess` ends it; so does the exit of node.
+ * `endProcess` ends it; so does the exit of node. When it exits, whatever
+ * it started and left behind in its group (a browser's content processes)
+ * is ended with it.
  */
 export function startProcess(command, args, options = {}) {
-  const child = spawn(command, args, { stdio: ['ignore', 'pipe', 'pipe'], ...options, detached: true });
+  const child = spawn(command, args, {
+    stdio: ['ignore', 'pipe', 'pipe'],
+    ...options,
+    detached: true,
+  });
   started.add(child);
-  child.on('exit', () => started.delete(child));
+  child.on('exit', () => {
+    started.delete(child);
+    killGroup(child, 'SIGKILL');
+  });
   return child;
 }
 
@@ -109,14 +118,16 @@ export async function startBus(scratch) {
 </busconfig>
 `,
   );
-  const child = startProcess('dbus-daemon', ['--config-file', config, '--nofork', '--print-address=1']);
+  const args = ['--config-file', config, '--nofork', '--print-address=1'];
+  const child = startProcess('dbus-daemon', args);
   const [address] = await waitForLine(child.stdout, /^unix:\S+/m, 'dbus-daemon');
   return { address, child };
 }
 
 /** Starts Xvfb on a free display. Returns its name (":N") and the child. */
 export async function startDisplay() {
-  const child = startProcess('Xvfb', ['-displayfd', '1', '-screen', '0', '1280x800x24', '-nolisten', 'tcp']);
+  const args = ['-displayfd', '1', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'];
+  const child = startProcess('Xvfb', args);
   const [, number] = await waitForLine(child.stdout, /^(\d+)\n/m, 'Xvfb');
   return { display: `:${number}`, child };
 }
@@ -181,7 +192,8 @@ export async function launchFirefox({ profileDir, preferences = {}, env, headles
   const child = startProcess('firefox-esr', args, { env });
   child.stdout.resume();
   try {
-    const [, url] = await waitForLine(child.stderr, /WebDriver BiDi listening on (ws:\/\/\S+)/, 'Firefox');
+    const listening = /WebDriver BiDi listening on (ws:\/\/\S+)/;
+    const [, url] = await waitForLine(child.stderr, listening, 'Firefox');
     child.stderr.resume();
     const firefox = new Firefox(child, await connect(`${url}/session`));
     await firefox.send('session.new', { capabilities: {} });
@@ -222,7 +234,8 @@ export class Firefox {
     this.listeners = new Map();
     socket.onmessage = ({ data }) => this.receive(JSON.parse(data));
     socket.onclose = () => {
-      for (const { reject } of this.pending.values()) reject(new Error('the BiDi connection closed'));
+      const closed = new Error('the BiDi connection closed');
+      for (const { reject } of this.pending.values()) reject(closed);
       this.pending.clear();
     };
   }

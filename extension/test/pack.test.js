@@ -24,13 +24,15 @@ before(() => {
 });
 after(() => removeScratch(scratch));
 
-const entries = (archive) => execFileSync('unzip', ['-Z1', archive], { encoding: 'utf8' }).trim().split('\n');
+const entries = (archive) =>
+  execFileSync('unzip', ['-Z1', archive], { encoding: 'utf8' }).trim().split('\n');
 const manifestOf = (archive) => JSON.parse(execFileSync('unzip', ['-p', archive, 'manifest.json']));
 
-function pack(dir, env = {}) {
+// Packs into `dir` of the scratch folder under `umask` and in time zone `TZ`.
+function pack(dir, { umask = '022', TZ = 'UTC' } = {}) {
   const zip = join(scratch, dir, 'button.zip');
-  const out = execFileSync('sh', ['-c', `umask ${env.umask ?? '022'} && "$0" "$1"`, PACK, zip], {
-    env: { ...process.env, TZ: env.TZ ?? 'UTC' },
+  const out = execFileSync('sh', ['-c', `umask ${umask} && "$0" "$1"`, PACK, zip], {
+    env: { ...process.env, TZ },
     encoding: 'utf8',
   });
   // With one output named, the .xpi goes beside it.
@@ -51,7 +53,9 @@ test('the zip carries the Chromium manifest with its key, the xpi the Firefox on
   const { zip, xpi } = pack('contents');
   const source = JSON.parse(readFileSync(join(REPO_DIR, 'extension', 'manifest.json'), 'utf8'));
   const key = readFileSync(join(REPO_DIR, 'extension', 'key.pub'), 'utf8').trim();
-  for (const archive of [zip, xpi]) assert.deepEqual(entries(archive), [...SHIPPED, 'manifest.json'].sort());
+  for (const archive of [zip, xpi]) {
+    assert.deepEqual(entries(archive), [...SHIPPED, 'manifest.json'].sort());
+  }
   assert.deepEqual(manifestOf(zip), { ...source, key });
 
   const firefox = manifestOf(xpi);

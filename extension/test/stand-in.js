@@ -43,7 +43,8 @@ export function makeDesktop(root, extra = {}) {
     ...extra,
   };
   delete env.WAYLAND_DISPLAY;
-  execFileSync('xdg-mime', ['default', 'quillane-stand-in.desktop', 'x-scheme-handler/tessaline'], { env });
+  const association = ['default', 'quillane-stand-in.desktop', 'x-scheme-handler/tessaline'];
+  execFileSync('xdg-mime', association, { env });
   const registered = execFileSync('xdg-mime', ['query', 'default', 'x-scheme-handler/tessaline'], {
     env,
     encoding: 'utf8',
