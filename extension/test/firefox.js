@@ -375,7 +375,8 @@ class FirefoxButton {
 
   /** The address the tab shows. */
   async url() {
-    return this.firefox.inChrome(() => window.gBrowser.currentURI.spec);
+    const { contexts } = await this.firefox.send('browsingContext.getTree', { root: this.context });
+    return contexts[0].url;
   }
 
   /** Whether the page action shows on the current tab. */
