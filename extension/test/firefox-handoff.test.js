@@ -43,6 +43,25 @@ function openDialog() {
   };
 }
 
+// Whether the page action's button is drawn in the address bar, as the user
+// sees it. Runs in chrome scope.
+function drawnInAddressBar(id) {
+  const action = pageActionOf(id).browserPageAction;
+  const node = window.BrowserPageActions.urlbarButtonNodeForActionID(action.id);
+  return Boolean(node && !node.hidden && node.getBoundingClientRect().width > 0);
+}
+
+// Polls `check` until it gives `expected` or `timeoutMs` have passed; gives
+// its last answer.
+async function settle(check, expected, timeoutMs = 2000) {
+  let value = await check();
+  for (let waited = 0; waited < timeoutMs && value !== expected; waited += 50) {
+    await new Promise((done) => setTimeout(done, 50));
+    value = await check();
+  }
+  return value;
+}
+
 describe('the button in headful Firefox, handing links to the desktop', () => {
   let scratch;
   let display;
@@ -136,8 +155,11 @@ describe('the button in headful Firefox, handing links to the desktop', () => {
   });
 
   test('a real press of the keyboard shortcut opens the next item with no prompt', async () => {
+    const drawn = () => button.firefox.inChrome(drawnInAddressBar, button.extensionId);
+    await button.open('https://drive.google.com/drive/recent');
+    assert.equal(await settle(drawn, false), false);
     await button.open(`https://docs.google.com/document/d/${DOC}/edit`);
-    assert.equal(await button.shown(), true);
+    assert.equal(await settle(drawn, true), true);
     const { env } = desktop;
     const search = ['search', '--sync', '--onlyvisible', '--class', 'firefox'];
     const [window] = execFileSync('xdotool', search, { env, encoding: 'utf8' }).split('\n');

@@ -8,7 +8,7 @@
 //
 // Usage: node tools/firefox-manifest.js CHROMIUM_MANIFEST OUTPUT
 // Writes OUTPUT as JSON with a final line feed; exits non-zero on any error.
-import { readFileSync, writeFileSync } from 'node:fs';
+import { readFileSync, realpathSync, writeFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { pageActionMatches } from '../address.js';
 
@@ -53,7 +53,8 @@ export function firefoxManifest(chromium) {
   };
 }
 
-if (process.argv[1] === fileURLToPath(import.meta.url)) {
+// Run as a program (node resolves symbolic links in the module's own path).
+if (realpathSync(process.argv[1]) === fileURLToPath(import.meta.url)) {
   const [input, output] = process.argv.slice(2);
   if (!input || !output) {
     console.error('usage: firefox-manifest.js CHROMIUM_MANIFEST OUTPUT');
