@@ -1,42 +1,84 @@
 // Which browser addresses name a Google Drive item, and which one.
 //
-// This module touches no browser API, so that node can test it and the
-// service worker can build its page rules from the very same patterns.
+// This module touches no browser API, so that node can test it and both
+// browsers can build their page rules from the very same table: Chromium
+// matches the regular expression of each page, Firefox shows its page action
+// on the match patterns derived from the same pieces.
+//
 // Each pattern is matched against the whole canonical address without its
 // fragment, which is exactly what a declarativeContent `urlMatches` filter
 // sees. The patterns therefore stay inside the syntax that RE2 and
 // JavaScript share: no lookaround, no backreferences, no flags.
 
+// A piece of a page's address: `regex` is its part of the pattern, `globs`
+// the match-pattern texts that cover it (one per alternative; `*` is the
+// only wildcard a match pattern has).
+const piece = (regex, globs) => Object.freeze({ regex, globs: Object.freeze(globs) });
+
+/** A literal part of the address. */
+const text = (literal) => piece(literal.replace(/[.?*+^$()[\]{}|\\]/g, '\\$&'), [literal]);
+
+/** One of a few literal words. */
+const oneOf = (...words) => piece(`(?:${words.map((w) => text(w).regex).join('|')})`, words);
+
 // A Drive identifier: at least 10 of these characters. The length bound
-// turns away the "e" of published copies (`/d/e/2PACX-…`).
-const ID = '([A-Za-z0-9_-]{10,})';
+// turns away the "e" of published copies (`/d/e/2PACX-…`). A match pattern
+// cannot count, so Firefox shows the button for any text here; the press
+// then checks the address with the full pattern.
+const ID = piece('([A-Za-z0-9_-]{10,})', ['*']);
+
+// What stands where an identifier would in the addresses of published copies,
+// which are common on Drive pages and never an item. Firefox hides the button
+// on these, so that this near miss never shows it.
+const NOT_IDS = Object.freeze(['e']);
 
 // An account segment such as `u/1/`; Drive and the editors put it either
 // right after the host or after the first path segment.
-const ACCOUNT = '(?:u/[0-9]+/)?';
+const ACCOUNT = piece('(?:u/[0-9]+/)?', ['', 'u/*/']);
 
 // What may follow an identifier or a page name in the path.
-const PATH_END = '(?:[/?]|$)';
+const PATH_END = piece('(?:[/?]|$)', ['', '/*', '?*']);
 
-const DRIVE = '^https://drive\\.google\\.com/' + ACCOUNT;
-const DOCS = '^https://docs\\.google\\.com/' + ACCOUNT;
+// The query up to an item "id", and what may follow its value.
+const QUERY_TO_ID = piece('\\?(?:[^#]*&)?id=', ['?id=', '?*&id=']);
+const QUERY_END = piece('(?:&|$)', ['', '&*']);
+
+const DRIVE = 'drive.google.com';
+const DOCS = 'docs.google.com';
+
+function page(host, pieces, extra = {}) {
+  const regex = `^https://${text(host + '/').regex}${pieces.map((p) => p.regex).join('')}`;
+  return Object.freeze({ pattern: regex, host, pieces: Object.freeze(pieces), ...extra });
+}
 
 /**
  * The addresses that name an item. `rootItem` is set where the page is the
  * user's own drive, which Quillane knows as "root"; otherwise the item is the
- * first capture group.
+ * first capture group of `pattern`.
  */
 export const ITEM_PAGES = Object.freeze([
-  { pattern: `${DRIVE}drive/${ACCOUNT}(?:mobile/)?folders/${ID}${PATH_END}` },
-  { pattern: `${DRIVE}drive/${ACCOUNT}my-drive${PATH_END}`, rootItem: true },
-  { pattern: `${DRIVE}file/${ACCOUNT}d/${ID}${PATH_END}` },
-  { pattern: `${DRIVE}(?:open|uc)\\?(?:[^#]*&)?id=${ID}(?:&|$)` },
-  {
-    pattern:
-      `${DOCS}(?:document|spreadsheets|presentation|forms|drawings)/` +
-      `${ACCOUNT}d/${ID}${PATH_END}`,
-  },
-].map(Object.freeze));
+  page(DRIVE, [
+    ACCOUNT,
+    text('drive/'),
+    ACCOUNT,
+    oneOf('', 'mobile/'),
+    text('folders/'),
+    ID,
+    PATH_END,
+  ]),
+  page(DRIVE, [ACCOUNT, text('drive/'), ACCOUNT, text('my-drive'), PATH_END], { rootItem: true }),
+  page(DRIVE, [ACCOUNT, text('file/'), ACCOUNT, text('d/'), ID, PATH_END]),
+  page(DRIVE, [ACCOUNT, oneOf('open', 'uc'), QUERY_TO_ID, ID, QUERY_END]),
+  page(DOCS, [
+    ACCOUNT,
+    oneOf('document', 'spreadsheets', 'presentation', 'forms', 'drawings'),
+    text('/'),
+    ACCOUNT,
+    text('d/'),
+    ID,
+    PATH_END,
+  ]),
+]);
 
 /**
  * Returns the Drive item that `address` names: its identifier, or "root" for
@@ -56,6 +98,56 @@ export function itemIdFromAddress(address) {
 /** Returns the Quillane link that opens `itemId`, the identifier percent-encoded. */
 export function linkForItem(itemId) {
   return 'tessaline://open?id=' + encodeURIComponent(itemId);
+}
+
+/**
+ * Returns the match patterns of Firefox's page action, built from ITEM_PAGES:
+ * `show` covers every address that names an item (and some near misses, since
+ * a match pattern cannot count characters); `hide` covers addresses that
+ * `show` takes in but that plainly name nothing, and never an item's address.
+ * Both are sorted and free of patterns that another one already covers.
+ */
+export function pageActionMatches() {
+  const show = [];
+  const hide = [];
+  for (const { host, pieces } of ITEM_PAGES) {
+    const prefix = `https://${host}/`;
+    show.push(...expand(pieces).map((glob) => prefix + glob));
+    pieces.forEach((p, i) => {
+      if (p !== ID) return;
+      const before = expand(pieces.slice(0, i));
+      const after = expand(pieces.slice(i + 1));
+      for (const head of before) {
+        for (const notId of NOT_IDS) {
+          for (const tail of after) hide.push(prefix + head + notId + tail);
+        }
+      }
+    });
+  }
+  return { show: withoutCovered(show), hide: withoutCovered(hide) };
+}
+
+// Every glob text of a run of pieces, one per choice of alternatives, with
+// runs of `*` collapsed.
+function expand(pieces) {
+  let globs = [''];
+  for (const p of pieces) globs = globs.flatMap((head) => p.globs.map((g) => head + g));
+  return globs.map((glob) => glob.replace(/\*+/g, '*'));
+}
+
+// Drops each glob that another glob of the list matches as text: a glob's
+// `*` matches anything, including the other's `*`, so the other can match
+// nothing more.
+function withoutCovered(globs) {
+  const unique = [...new Set(globs)].sort();
+  return unique.filter(
+    (glob) => !unique.some((other) => other !== glob && globMatches(other, glob)),
+  );
+}
+
+function globMatches(glob, value) {
+  const regex = glob.split('*').map((part) => text(part).regex).join('.*');
+  return new RegExp(`^${regex}$`, 's').test(value);
 }
 
 // The browser lower-cases the scheme and host, drops a default port and

@@ -15,6 +15,28 @@ const EXTENSION_DIR = fileURLToPath(new URL('..', import.meta.url));
 const LINK_WAIT_MS = 5000;
 const NOTHING_WAIT_MS = 400;
 
+// The manifest keys Chromium knows and the button may use, and those of the
+// objects below them. Chromium loads a manifest with an unknown key without
+// an error or an install warning, so this list is what keeps the keys of
+// the Firefox manifest (`page_action`, `browser_specific_settings`,
+// `background.scripts`) out of this one.
+const CHROMIUM_KEYS = {
+  '': [
+    'action',
+    'background',
+    'commands',
+    'description',
+    'icons',
+    'key',
+    'manifest_version',
+    'name',
+    'permissions',
+    'version',
+  ],
+  action: ['default_icon', 'default_title'],
+  background: ['service_worker', 'type'],
+};
+
 describe('the button in Chromium', () => {
   let scratch;
   let button;
@@ -44,6 +66,18 @@ describe('the button in Chromium', () => {
     assert.deepEqual(info.installWarnings, []);
     assert.deepEqual(info.manifestErrors, []);
     assert.deepEqual(info.runtimeErrors, []);
+    const manifest = await button.worker.evaluate(() => chrome.runtime.getManifest());
+    for (const [key, allowed] of Object.entries(CHROMIUM_KEYS)) {
+      const keys = Object.keys(key ? manifest[key] : manifest);
+      const unknown = keys.filter((k) => !allowed.includes(k));
+      assert.deepEqual(unknown, [], `unknown keys in ${key || 'the manifest'}`);
+    }
+    // The keyboard shortcut presses the button.
+    const commands = await button.worker.evaluate(() => chrome.commands.getAll());
+    assert.deepEqual(
+      commands.map(({ name, shortcut }) => ({ name, shortcut })),
+      [{ name: '_execute_action', shortcut: 'Alt+Shift+Q' }],
+    );
     // What the install prompt would list.
     assert.deepEqual(info.permissions.simplePermissions, []);
     assert.deepEqual(info.permissions.runtimeHostPermissions.hosts, []);

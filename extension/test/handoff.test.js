@@ -4,11 +4,12 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { test } from 'node:test';
 import { launchWithButton, makeScratch, removeScratch } from './browser.js';
+import { makeDesktop, waitForLines } from './stand-in.js';
 
 const REPO_DIR = fileURLToPath(new URL('../..', import.meta.url));
 const FILE = '1AbCdEfGhIjKlMnOpQrStUvWxYz_-0123';
@@ -18,61 +19,6 @@ const FILE = '1AbCdEfGhIjKlMnOpQrStUvWxYz_-0123';
 function extensionIdForKey(key) {
   const hex = createHash('sha256').update(Buffer.from(key, 'base64')).digest('hex');
   return [...hex.slice(0, 32)].map((digit) => String.fromCharCode(97 + parseInt(digit, 16))).join('');
-}
-
-// A home folder whose desktop database sends `tessaline:` links to a
-// stand-in that appends each argument it gets to `received`, one per line.
-function makeDesktop(root) {
-  const home = join(root, 'home');
-  const applications = join(home, '.local', 'share', 'applications');
-  mkdirSync(applications, { recursive: true });
-  mkdirSync(join(home, '.config'), { recursive: true });
-  const received = join(root, 'received');
-  const standIn = join(root, 'quillane-stand-in');
-  writeFileSync(standIn, `#!/bin/sh\nfor a in "$@"; do printf '%s\\n' "$a"; done >> '${received}'\n`);
-  chmodSync(standIn, 0o755);
-  writeFileSync(
-    join(applications, 'quillane-stand-in.desktop'),
-    [
-      '[Desktop Entry]',
-      'Type=Application',
-      'Name=Quillane stand-in',
-      `Exec=${standIn} %u`,
-      'MimeType=x-scheme-handler/tessaline;',
-      'NoDisplay=true',
-      '',
-    ].join('\n'),
-  );
-  const env = {
-    ...process.env,
-    HOME: home,
-    XDG_CONFIG_HOME: join(home, '.config'),
-    XDG_DATA_HOME: join(home, '.local', 'share'),
-    XDG_DATA_DIRS: '/usr/local/share:/usr/share',
-    XDG_CURRENT_DESKTOP: '',
-    // xdg-open looks up x-scheme-handler associations only when it sees a
-    // display. No X server answers here; headless Chromium never uses it.
-    DISPLAY: ':97',
-  };
-  delete env.WAYLAND_DISPLAY;
-  execFileSync('xdg-mime', ['default', 'quillane-stand-in.desktop', 'x-scheme-handler/tessaline'], { env });
-  const registered = execFileSync('xdg-mime', ['query', 'default', 'x-scheme-handler/tessaline'], {
-    env,
-    encoding: 'utf8',
-  });
-  assert.equal(registered.trim(), 'quillane-stand-in.desktop');
-  return { env, received };
-}
-
-async function waitForLines(file, timeoutMs) {
-  for (let waited = 0; waited < timeoutMs; waited += 50) {
-    if (existsSync(file)) {
-      const text = readFileSync(file, 'utf8');
-      if (text.endsWith('\n')) return text.split('\n').slice(0, -1);
-    }
-    await new Promise((done) => setTimeout(done, 50));
-  }
-  return [];
 }
 
 test('the packed button hands the link unchanged to the tessaline handler', async () => {
@@ -85,7 +31,9 @@ test('the packed button hands the link unchanged to the tessaline handler', asyn
 
     const key = readFileSync(join(REPO_DIR, 'extension', 'key.pub'), 'utf8').trim();
     const origin = `chrome-extension://${extensionIdForKey(key)}`;
-    const { env, received } = makeDesktop(root);
+    // xdg-open looks up x-scheme-handler associations only when it sees a
+    // display. No X server answers here; headless Chromium never uses it.
+    const { env, received } = makeDesktop(root, { DISPLAY: ':97' });
 
     const button = await launchWithButton({
       extensionDir,
