@@ -7,6 +7,8 @@
 // one, or without the module, every action is a line on standard output. The same delegate, and so
 // the same resolution, serves both.
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -52,5 +54,12 @@ int main(int argc, char** argv) {
 
   AppDelegate delegate(*app, *workspace, alerts, fileManager);
   app->run(delegate, std::move(links));
+  if (delegate.abandonedDiskWork()) {
+    // A worker is still waiting on a drive that does not answer, and may wake at any time: end
+    // here, with everything it may use still in place, rather than run destructors under it.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(0);
+  }
   return 0;
 }
