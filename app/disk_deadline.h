@@ -16,13 +16,13 @@
 // One caller thread only. Not copyable.
 #pragma once
 
+#include <pthread.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -34,14 +34,22 @@ namespace quillane {
 // Only a file system that does not answer at all gets near it.
 inline constexpr std::chrono::milliseconds kDiskWorkLimit{15000};
 
+namespace disk_deadline_detail {
+
+// Starts a joinable thread that runs `body(argument)`, on a stack of its own sized for the disk
+// work. False when no thread can be started.
+bool startThread(pthread_t* thread, void* (*body)(void*), void* argument);
+
+}  // namespace disk_deadline_detail
+
 class DiskDeadline {
  public:
   explicit DiskDeadline(std::chrono::milliseconds limit) : limit_(limit) {}
   // Waits for abandoned work to end. A process with abandoned work should not get here: it ends
   // with `_exit` instead, because that work may never end.
   ~DiskDeadline() {
-    if (abandoned_.joinable()) {
-      abandoned_.join();
+    if (abandoned_) {
+      pthread_join(*abandoned_, nullptr);
     }
   }
   DiskDeadline(const DiskDeadline&) = delete;
@@ -55,17 +63,17 @@ class DiskDeadline {
   std::optional<std::invoke_result_t<Work&>> run(Work work);
 
   // Whether some work was left running past the limit.
-  bool abandonedWork() const { return abandoned_.joinable(); }
+  bool abandonedWork() const { return abandoned_.has_value(); }
 
  private:
   std::chrono::milliseconds limit_;
-  std::thread abandoned_;
+  std::optional<pthread_t> abandoned_;
 };
 
 template <typename Work>
 std::optional<std::invoke_result_t<Work&>> DiskDeadline::run(Work work) {
   using Result = std::invoke_result_t<Work&>;
-  if (abandoned_.joinable()) {
+  if (abandoned_) {
     return std::nullopt;
   }
   // The work and its result live here, owned jointly by this call and the worker, so that either
@@ -78,25 +86,30 @@ std::optional<std::invoke_result_t<Work&>> DiskDeadline::run(Work work) {
     std::optional<Result> result;
   };
   const auto shared = std::make_shared<Shared>(std::move(work));
-  std::thread worker;
-  try {
-    worker = std::thread([shared] {
-      Result result = shared->work();
-      const std::lock_guard<std::mutex> lock(shared->mutex);
-      shared->result.emplace(std::move(result));
-      shared->done.notify_one();
-    });
-  } catch (const std::system_error&) {
+  const auto body = [](void* argument) -> void* {
+    const std::unique_ptr<std::shared_ptr<Shared>> own(
+        static_cast<std::shared_ptr<Shared>*>(argument));
+    Shared& state = **own;
+    Result result = state.work();
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    state.result.emplace(std::move(result));
+    state.done.notify_one();
+    return nullptr;
+  };
+  auto workerShare = std::make_unique<std::shared_ptr<Shared>>(shared);
+  pthread_t worker;
+  if (!disk_deadline_detail::startThread(&worker, body, workerShare.get())) {
     return shared->work();
   }
+  workerShare.release();  // the worker's now
   std::unique_lock<std::mutex> lock(shared->mutex);
   if (!shared->done.wait_for(lock, limit_, [&] { return shared->result.has_value(); })) {
-    abandoned_ = std::move(worker);
+    abandoned_ = worker;
     return std::nullopt;
   }
   std::optional<Result> result = std::move(shared->result);
   lock.unlock();
-  worker.join();
+  pthread_join(worker, nullptr);
   return result;
 }
 

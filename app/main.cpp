@@ -9,6 +9,10 @@
 
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -35,6 +39,11 @@ int main(int argc, char** argv) {
   std::vector<std::string> links(argv + 1, argv + argc);
   const bool desktop = isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
 
+#if defined(__GLIBC__)
+  // The disk work of each link runs on a worker thread (see DiskDeadline), one at a time. Sharing
+  // the main heap spares it a fresh malloc arena, which grows one page per system call.
+  mallopt(M_ARENA_MAX, 1);
+#endif
   RealFileManager fileManager;
   const std::unique_ptr<Application> app = makeGLibApplication();
   const std::unique_ptr<AlertPresenter> terminalAlerts = makeTerminalAlertPresenter(stdout);
