@@ -126,8 +126,12 @@ void TestDriveMount::killServer() {
 void TestDriveMount::takeDown() {
   if (mounted_) {
     // Lazy: the mount leaves the tree at once, without waiting for the file system to answer.
-    runProcess("/usr/bin/fusermount3", {"-u", "-z", mountPoint_}, {{"PATH", "/usr/bin:/bin"}},
-               std::chrono::seconds(10));
+    try {
+      runProcess("/usr/bin/fusermount3", {"-u", "-z", mountPoint_}, {{"PATH", "/usr/bin:/bin"}},
+                 std::chrono::seconds(10));
+    } catch (const std::runtime_error&) {
+      // No fusermount3: the server still goes below, which at least fails what waits on it.
+    }
     mounted_ = false;
   }
   killServer();
