@@ -3,6 +3,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "app/disk_findings.h"
 #include "app/texts.h"
 #include "platform/link.h"
 #include "resolver/drive_resolver.h"
@@ -27,15 +28,6 @@ std::string asciiLowercased(std::string text) {
 bool isIdentifierCharacter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
          c == '-';
-}
-
-// Open a plain folder; reveal anything else (a file, a package, an application bundle, or a
-// location whose properties cannot be read), so that nothing is ever launched.
-bool shouldOpen(const std::optional<ResourceValues>& values) {
-  if (!values || values->isDirectory != true) {
-    return false;
-  }
-  return values->isPackage != true && values->isApplication != true;
 }
 
 }  // namespace
@@ -80,8 +72,8 @@ std::string notOnDiskText(const std::vector<std::string>& titles) {
 }
 
 AppDelegate::AppDelegate(Application& app, Workspace& workspace, AlertPresenter& alerts,
-                         const FileManager& fm)
-    : app_(app), workspace_(workspace), alerts_(alerts), fm_(fm) {}
+                         const FileManager& fm, std::chrono::milliseconds diskWorkLimit)
+    : app_(app), workspace_(workspace), alerts_(alerts), fm_(fm), diskDeadline_(diskWorkLimit) {}
 
 void AppDelegate::applicationDidFinishLaunching() {
   app_.asyncAfter(kLaunchDelay, [this] { welcomeTimerFired(); });
@@ -99,6 +91,9 @@ void AppDelegate::applicationOpenURLs(const std::vector<std::string>& links) {
   receivedURL_ = true;
   for (const std::string& link : links) {
     handle(link);
+    if (diskDeadline_.abandonedWork()) {
+      break;  // the drive has stopped answering: the links after this one would wait on it too
+    }
   }
   app_.terminate();
 }
@@ -113,13 +108,19 @@ void AppDelegate::handle(const std::string& link) {
     alert(texts::kUnrecognisedLinkTitle, texts::kUnrecognisedLinkText);
     return;
   }
-  const ResolveResult result = DriveResolver(fm_).resolve(identifier);
+  // The file manager outlives any worker: the process never destroys it while work is abandoned.
+  const std::optional<LinkFindings> findings =
+      diskDeadline_.run([&fm = fm_, identifier] { return findOnDisk(fm, identifier); });
+  if (!findings) {
+    alert(texts::kDriveNotAnsweringTitle, texts::kDriveNotAnsweringText);
+    return;
+  }
   std::visit(
-      [this](const auto& outcome) {
+      [this, &findings](const auto& outcome) {
         using Case = std::decay_t<decltype(outcome)>;
         if constexpr (std::is_same_v<Case, ResolveResult::Exact> ||
                       std::is_same_v<Case, ResolveResult::Partial>) {
-          showFolder(outcome.url);
+          showFolder(*findings->folder);
         } else if constexpr (std::is_same_v<Case, ResolveResult::File>) {
           workspace_.activateFileViewerSelectingURLs({outcome.url});
         } else if constexpr (std::is_same_v<Case, ResolveResult::NotOnDisk>) {
@@ -131,15 +132,14 @@ void AppDelegate::handle(const std::string& link) {
           alert(texts::kDriveNotRunningTitle, texts::kDriveNotRunningText);
         }
       },
-      result.value);
+      findings->result.value);
 }
 
-void AppDelegate::showFolder(const FileURL& url) {
-  const FileURL resolved = url.resolvingSymlinksInPath();
-  if (shouldOpen(fm_.resourceValues(resolved))) {
-    workspace_.openURL(resolved);
+void AppDelegate::showFolder(const FolderDisplay& folder) {
+  if (folder.opens) {
+    workspace_.openURL(folder.url);
   } else {
-    workspace_.activateFileViewerSelectingURLs({resolved});
+    workspace_.activateFileViewerSelectingURLs({folder.url});
   }
 }
 

@@ -3,14 +3,20 @@
 // selected in its folder, or an alert that says why neither is possible. Then it ends the
 // application.
 //
-// All of it runs on the main thread. The delegate holds references to the platform services it is
-// given; they must outlive it.
+// All of it runs on the main thread, but for the disk work of each link (resolution, and the tests
+// that decide how a folder is shown), which runs on a worker thread under a deadline: past it the
+// user is told that the drive does not answer, and the remaining links are dropped. The delegate
+// holds references to the platform services it is given; they must outlive it, and, once disk work
+// has been abandoned (`abandonedDiskWork`), they must never be destroyed: the process then ends
+// with `_exit`.
 #pragma once
 
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "app/disk_deadline.h"
+#include "app/disk_findings.h"
 #include "platform/desktop.h"
 #include "platform/file_manager.h"
 #include "platform/file_url.h"
@@ -22,8 +28,9 @@ class AppDelegate final : public ApplicationDelegate {
   // How long after the end of launch the welcome waits for links.
   static constexpr std::chrono::milliseconds kLaunchDelay{600};
 
-  AppDelegate(Application& app, Workspace& workspace, AlertPresenter& alerts,
-              const FileManager& fm);
+  // `diskWorkLimit` bounds the disk work of each link (kDiskWorkLimit unless a test says less).
+  AppDelegate(Application& app, Workspace& workspace, AlertPresenter& alerts, const FileManager& fm,
+              std::chrono::milliseconds diskWorkLimit = kDiskWorkLimit);
 
   // Arms the welcome timer and returns at once.
   void applicationDidFinishLaunching() override;
@@ -35,16 +42,21 @@ class AppDelegate final : public ApplicationDelegate {
   // Whether links have been handed over during this launch. Never goes back to false.
   bool receivedURL() const { return receivedURL_; }
 
+  // Whether the disk work of a link was left running past its deadline. The process must then end
+  // with `_exit` after flushing its output, without destroying the delegate or its services.
+  bool abandonedDiskWork() const { return diskDeadline_.abandonedWork(); }
+
  private:
   void welcomeTimerFired();
   void handle(const std::string& link);
-  void showFolder(const FileURL& url);
+  void showFolder(const FolderDisplay& folder);
   void alert(const std::string& title, const std::string& text);
 
   Application& app_;
   Workspace& workspace_;
   AlertPresenter& alerts_;
   const FileManager& fm_;
+  DiskDeadline diskDeadline_;
   bool receivedURL_ = false;
 };
 

@@ -7,6 +7,12 @@
 // one, or without the module, every action is a line on standard output. The same delegate, and so
 // the same resolution, serves both.
 
+#include <unistd.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -33,6 +39,11 @@ int main(int argc, char** argv) {
   std::vector<std::string> links(argv + 1, argv + argc);
   const bool desktop = isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
 
+#if defined(__GLIBC__)
+  // The disk work of each link runs on a worker thread (see DiskDeadline), one at a time. Sharing
+  // the main heap spares it a fresh malloc arena, which grows one page per system call.
+  mallopt(M_ARENA_MAX, 1);
+#endif
   RealFileManager fileManager;
   const std::unique_ptr<Application> app = makeGLibApplication();
   const std::unique_ptr<AlertPresenter> terminalAlerts = makeTerminalAlertPresenter(stdout);
@@ -52,5 +63,12 @@ int main(int argc, char** argv) {
 
   AppDelegate delegate(*app, *workspace, alerts, fileManager);
   app->run(delegate, std::move(links));
+  if (delegate.abandonedDiskWork()) {
+    // A worker is still waiting on a drive that does not answer, and may wake at any time: end
+    // here, with everything it may use still in place, rather than run destructors under it.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(0);
+  }
   return 0;
 }

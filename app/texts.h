@@ -27,4 +27,9 @@ inline constexpr char kDriveNotRunningTitle[] = "Google Drive pour ordinateur n'
 inline constexpr char kDriveNotRunningText[] =
     "Lancez Google Drive pour ordinateur, attendez qu'il soit connecté, puis réessayez.";
 
+inline constexpr char kDriveNotAnsweringTitle[] = "Google Drive ne répond pas";
+inline constexpr char kDriveNotAnsweringText[] =
+    "Le lecteur Google Drive de ce Mac ne répond plus. Quittez et relancez Google Drive pour "
+    "ordinateur, puis réessayez.";
+
 }  // namespace quillane::texts

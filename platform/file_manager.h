@@ -20,7 +20,10 @@ struct DirectoryEntry {
   // The listed folder's URL with the entry's name appended (marked as a folder when it is one).
   FileURL url;
   // Whether the entry is a folder, with a symbolic link followed: a link to a folder counts as a
-  // folder, a link to a file or a broken link does not.
+  // folder, a link to a file or a broken link does not. The kind comes from the listing where the
+  // file system gives one, without a stat: an entry listed as a folder may still fail a stat (the
+  // mount point of a file system that no longer answers, an entry of a folder that can be read
+  // but not searched). Callers to whom that matters test the entry themselves.
   bool isDirectory = false;
 };
 

@@ -62,7 +62,17 @@ std::vector<FileURL> DriveResolver::driveMounts() const {
       home_.appendingPathComponent("Library", true).appendingPathComponent("CloudStorage", true);
   std::vector<FileURL> mounts;
   for (FileURL& folder : subdirectories(cloudStorage)) {
-    if (folder.lastPathComponent().starts_with(kMountPrefix)) {
+    if (!folder.lastPathComponent().starts_with(kMountPrefix)) {
+      continue;
+    }
+    // The listing's kind alone would keep a mount whose file system no longer answers (a FUSE
+    // drive whose client died gives ENOTCONN) and a mount in a folder that can be read but not
+    // searched: both are folders by their entry, yet nothing in them can be reached. Only a
+    // mount that a stat confirms as a folder counts, so that a drive that is gone reads as
+    // Google Drive not running rather than as a missing My Drive. Mounts are few, so the stat
+    // costs nothing worth keeping the d_type shortcut for here.
+    bool isDirectory = false;
+    if (fm_.fileExistsAtPath(folder.path(), &isDirectory) && isDirectory) {
       mounts.push_back(std::move(folder));
     }
   }

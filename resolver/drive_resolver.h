@@ -104,7 +104,9 @@ class DriveResolver {
   // order. Empty when the folder cannot be listed.
   std::vector<FileURL> subdirectories(const FileURL& folder) const;
 
-  // The drive mount folders under ~/Library/CloudStorage, in path order; possibly empty.
+  // The drive mount folders under ~/Library/CloudStorage, in path order; possibly empty. A mount
+  // counts only when a stat of it (links followed) finds a folder: a dead or unreachable mount
+  // is left out.
   std::vector<FileURL> driveMounts() const;
 
   // The "My Drive" folder of `mount`, else its "Mon Drive" folder, else nothing.

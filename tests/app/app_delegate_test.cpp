@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 
 #include "app/texts.h"
 #include "tests/support/fake_desktop.h"
@@ -194,6 +197,77 @@ TEST(ShowFolderTest, AVanishedFolderIsRevealedNotOpened) {
                         return RealFileManager().resourceValues(url);
                       }),
             "reveal " + myDrive);
+}
+
+// The real file system, but every listing waits until the test lets it go: a drive that does not
+// answer, for as long as the test wants.
+class StallingFileManager final : public FileManager {
+ public:
+  explicit StallingFileManager(FileURL home) : home_(std::move(home)) {}
+  std::optional<std::vector<DirectoryEntry>> contentsOfDirectory(const FileURL& f) const override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ++listings_;
+    released_.wait(lock, [this] { return free_; });
+    return real_.contentsOfDirectory(f);
+  }
+  bool fileExistsAtPath(const std::string& p) const override { return real_.fileExistsAtPath(p); }
+  bool fileExistsAtPath(const std::string& p, bool* d) const override {
+    return real_.fileExistsAtPath(p, d);
+  }
+  bool regularFileExistsAtPath(const std::string& p) const override {
+    return real_.regularFileExistsAtPath(p);
+  }
+  std::optional<ResourceValues> resourceValues(const FileURL& url) const override {
+    return real_.resourceValues(url);
+  }
+  FileURL homeDirectoryForCurrentUser() const override { return home_; }
+
+  void release() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    free_ = true;
+    released_.notify_all();
+  }
+  int listings() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return listings_;
+  }
+
+ private:
+  RealFileManager real_;
+  FileURL home_;
+  mutable std::mutex mutex_;
+  mutable std::condition_variable released_;
+  mutable int listings_ = 0;
+  bool free_ = false;
+};
+
+TEST(DiskDeadlineTest, ADriveThatDoesNotAnswerGetsItsAlertAndTheLaterLinksAreDropped) {
+  ScratchDir home;
+  home.makeFolder(kMount + "/My Drive");
+  StallingFileManager fm(home.url());
+  DesktopLog log;
+  FakeApplication app(log);
+  RecordingWorkspace workspace(log);
+  RecordingAlerts alerts(log);
+  constexpr std::chrono::milliseconds kLimit{100};
+  {
+    AppDelegate delegate(app, workspace, alerts, fm, kLimit);
+    const auto start = std::chrono::steady_clock::now();
+    app.run(delegate, {"tessaline://open?id=root", "tessaline://open?id=root"});
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    fm.release();  // whatever the outcome, so that the worker ends before the delegate goes
+
+    EXPECT_EQ(log.events,
+              (std::vector<std::string>{"timer 600ms", "activate",
+                                        std::string("alert ") + texts::kDriveNotAnsweringTitle +
+                                            " | " + texts::kDriveNotAnsweringText,
+                                        "terminate"}));
+    EXPECT_GE(elapsed, kLimit);
+    EXPECT_LT(elapsed, kLimit + std::chrono::seconds(2));
+    EXPECT_TRUE(delegate.abandonedDiskWork());
+    EXPECT_EQ(fm.listings(), 1);  // the second link never reached the disk
+  }  // the delegate waits for the released worker, which finishes on state of its own
+  EXPECT_EQ(log.events.size(), 4u);  // the late result shows nothing
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ class ItemResolutionTest : public ::testing::Test {
     fm.clear();
     return DriveResolver(fm).resolve(id);
   }
-  bool mountTouched() { return fm.touched(home.at(kMount)); }
+  bool mountTouched() { return fm.touchedInside(home.at(kMount)); }
 
   ScratchDir home;
   RecordingFileManager fm;

@@ -32,8 +32,8 @@ TEST(ResolveTest, RootIsTheFirstMountWithAMyDriveFolder) {
   RecordingFileManager fm(home.url());
   EXPECT_EQ(DriveResolver(fm).resolve("root"),
             ResolveResult::exact(home.url(kMounts + "GoogleDrive-B/Mon Drive")));
-  EXPECT_FALSE(fm.touched(home.at(kMounts + "GoogleDrive-C")));  // not probed
-  EXPECT_FALSE(fm.touched(home.at(kDriveFS)));                   // no database for "root"
+  EXPECT_FALSE(fm.touchedInside(home.at(kMounts + "GoogleDrive-C")));  // not probed
+  EXPECT_FALSE(fm.touched(home.at(kDriveFS)));                         // no database for "root"
 }
 
 TEST(ResolveTest, RootWithoutMyDriveIsNotOnDiskAsMonDrive) {

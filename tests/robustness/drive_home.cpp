@@ -88,7 +88,8 @@ ProcessResult DriveHome::run(const std::vector<std::string>& links, bool unprivi
     return runProcess(QUILLANE_EXECUTABLE, links, environment);
   }
   // As root, permissions do not stop reading: run as nobody, in a home that nobody may enter and
-  // read, whatever the umask it was made under. Only what a test locked (mode 000) stays locked.
+  // read, whatever the umask it was made under. Only what a test locked stays locked: mode 000,
+  // or a folder that its owner may not search.
   chmod(dir_.path().c_str(), 0755);
   namespace fs = std::filesystem;
   for (auto it = fs::recursive_directory_iterator(dir_.path()); it != fs::end(it); ++it) {
@@ -96,7 +97,10 @@ ProcessResult DriveHome::run(const std::vector<std::string>& links, bool unprivi
     if (fs::is_symlink(status)) {
       continue;
     }
-    if (status.permissions() == fs::perms::none) {
+    const bool unsearchableFolder =
+        fs::is_directory(status) &&
+        (status.permissions() & fs::perms::owner_exec) == fs::perms::none;
+    if (status.permissions() == fs::perms::none || unsearchableFolder) {
       it.disable_recursion_pending();
       continue;
     }

@@ -38,7 +38,8 @@ class DriveHome {
   std::map<std::string, std::string> snapshot(const std::string& ignoredSuffix = "") const;
 
   // Runs the executable in terminal mode with `links`; as the unprivileged user "nobody" when
-  // `unprivileged` is set and the tests run as root (the home is then opened to others).
+  // `unprivileged` is set and the tests run as root (the home is then opened to others, but for
+  // what a test locked: mode 000, or a folder that its owner may not search).
   ProcessResult run(const std::vector<std::string>& links, bool unprivileged = false) const;
 
  private:

@@ -28,8 +28,10 @@ void writeChain(const DriveHome& home) {
 
 struct LockedLevel {
   const char* name;
-  std::string path;  // made mode 000
+  std::string path;
   std::function<std::string(const DriveHome&)> expected;
+  // 000 locks everything; 0644 lets the folder be listed but nothing in it be reached.
+  mode_t mode = 0;
 };
 
 std::vector<LockedLevel> lockedLevels() {
@@ -40,6 +42,8 @@ std::vector<LockedLevel> lockedLevels() {
   return {
       {"Library", "Library", driveNotRunning},
       {"CloudStorage", "Library/CloudStorage", driveNotRunning},
+      // The mount is listed as a folder, yet a stat of it fails: no mount can be reached.
+      {"CloudStorageListableOnly", "Library/CloudStorage", driveNotRunning, 0644},
       {"Mount", DriveHome::kMount, notOnDisk},
       {"MyDrive", kMyDrive, notOnDisk},
       {"FolderOnThePath", kMyDrive + "/A",
@@ -59,7 +63,7 @@ TEST_P(UnreadableLevelTest, EndsWithTheOutcomeOfWhatCanStillBeRead) {
   DriveHome home;
   writeChain(home);
   const auto before = home.snapshot();
-  ASSERT_EQ(chmod(home.at(GetParam().path).c_str(), 0), 0);
+  ASSERT_EQ(chmod(home.at(GetParam().path).c_str(), GetParam().mode), 0);
 
   const ProcessResult run = home.run({"tessaline://open?id=target"}, /*unprivileged=*/true);
 

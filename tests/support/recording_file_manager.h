@@ -47,6 +47,14 @@ class RecordingFileManager final : public FileManager {
            std::any_of(tested.begin(), tested.end(), within);
   }
 
+  // Whether any request named a location below `path` (not `path` itself): a mount probed or
+  // searched, beyond the stat that confirms it as a mount.
+  bool touchedInside(const std::string& path) const {
+    const auto within = [&](const std::string& p) { return p.starts_with(path + "/"); };
+    return std::any_of(listed.begin(), listed.end(), within) ||
+           std::any_of(tested.begin(), tested.end(), within);
+  }
+
   void clear() const {
     listed.clear();
     tested.clear();

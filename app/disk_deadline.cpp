@@ -1,0 +1,35 @@
+#include "app/disk_deadline.h"
+
+namespace quillane::disk_deadline_detail {
+
+namespace {
+
+// The disk work recurses nowhere, and SQLite and ICU keep their large buffers on the heap: a
+// small stack is plenty, even under AddressSanitizer, and keeps the thread's start cheap.
+constexpr size_t kWorkerStackSize = size_t{1} << 20;
+
+struct Attributes {
+  Attributes() { usable = pthread_attr_init(&attributes) == 0; }
+  ~Attributes() {
+    if (usable) {
+      pthread_attr_destroy(&attributes);
+    }
+  }
+  Attributes(const Attributes&) = delete;
+  Attributes& operator=(const Attributes&) = delete;
+  pthread_attr_t attributes;
+  bool usable;
+};
+
+}  // namespace
+
+bool startThread(pthread_t* thread, void* (*body)(void*), void* argument) {
+  Attributes attributes;
+  if (!attributes.usable) {
+    return false;
+  }
+  pthread_attr_setstacksize(&attributes.attributes, kWorkerStackSize);
+  return pthread_create(thread, &attributes.attributes, body, argument) == 0;
+}
+
+}  // namespace quillane::disk_deadline_detail

@@ -1,0 +1,38 @@
+// The disk work of one link: what the resolver finds for an identifier, and, for a folder to show,
+// where it really is and whether it is opened or revealed. Everything that reads the file system
+// for a link happens here, so that it can run away from the main thread under a deadline (see
+// DiskDeadline); what the main thread then does with the findings touches no disk.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/file_manager.h"
+#include "platform/file_url.h"
+#include "resolver/drive_resolver.h"
+
+namespace quillane {
+
+// How to show a folder that resolution gave (exact or partial).
+struct FolderDisplay {
+  // The folder with the symbolic links in its path resolved: what the file manager is given.
+  FileURL url;
+  // True to open it: a plain folder. False to reveal it selected in its enclosing folder: a
+  // package, an application bundle, anything that is not a folder, or a location whose
+  // properties cannot be read, so that nothing is ever launched.
+  bool opens = false;
+
+  friend bool operator==(const FolderDisplay&, const FolderDisplay&) = default;
+};
+
+struct LinkFindings {
+  ResolveResult result;
+  // Set exactly when `result` is exact or partial.
+  std::optional<FolderDisplay> folder;
+};
+
+// Resolves `identifier` (already accepted by the link handling) with a fresh resolver over `fm`
+// and, for a folder, tests how to show it. Reads only; never fails.
+LinkFindings findOnDisk(const FileManager& fm, const std::string& identifier);
+
+}  // namespace quillane

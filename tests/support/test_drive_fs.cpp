@@ -1,0 +1,131 @@
+// quillane_test_drive_fs: a tiny FUSE file system that stands in for a drive mount.
+//
+//   quillane_test_drive_fs [--stall] MOUNTPOINT
+//
+// It mounts MOUNTPOINT and serves, read-only, a root folder that holds one empty folder,
+// "My Drive". It runs in the foreground and single-threaded until it is killed or unmounted.
+//
+// With --stall it answers the kernel's start-up handshake and then nothing: the first request it
+// reads (the first stat or listing below MOUNTPOINT) is never answered, so the caller waits in
+// the kernel for good, as with a drive client that hangs. Every later request queues behind it.
+// Killing this process (SIGKILL) ends the wait: the kernel fails every open request with
+// ENOTCONN, and the mount point itself then fails every access that way until it is unmounted
+// (`fusermount3 -u -z MOUNTPOINT`), which is also how a dead mount is made on purpose.
+
+#define FUSE_USE_VERSION 31
+
+#include <fuse.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kMyDrive = "/My Drive";
+
+bool stalled = false;
+
+// Never returns: the request that got here is never answered.
+[[noreturn]] void stallForever() {
+  for (;;) {
+    pause();
+  }
+}
+
+int getAttributes(const char* path, struct stat* info, fuse_file_info*) {
+  if (stalled) {
+    stallForever();
+  }
+  std::memset(info, 0, sizeof(*info));
+  if (path == std::string_view("/") || path == kMyDrive) {
+    info->st_mode = S_IFDIR | 0755;
+    info->st_nlink = 2;
+    info->st_uid = getuid();
+    info->st_gid = getgid();
+    return 0;
+  }
+  return -ENOENT;
+}
+
+int readFolder(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info*,
+               fuse_readdir_flags) {
+  if (stalled) {
+    stallForever();
+  }
+  if (path == std::string_view("/")) {
+    fill(buffer, ".", nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
+    fill(buffer, "..", nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
+    fill(buffer, kMyDrive.data() + 1, nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
+    return 0;
+  }
+  if (path == kMyDrive) {
+    fill(buffer, ".", nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
+    fill(buffer, "..", nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
+    return 0;
+  }
+  return -ENOENT;
+}
+
+int openFolder(const char* path, fuse_file_info*) {
+  if (stalled) {
+    stallForever();
+  }
+  return path == std::string_view("/") || path == kMyDrive ? 0 : -ENOENT;
+}
+
+int checkAccess(const char* path, int) {
+  if (stalled) {
+    stallForever();
+  }
+  return path == std::string_view("/") || path == kMyDrive ? 0 : -ENOENT;
+}
+
+void* initialise(fuse_conn_info*, fuse_config* config) {
+  // No caching of attributes or names: every stat reaches this process, so a stalled mount
+  // stalls its first caller whatever was asked before.
+  config->attr_timeout = 0;
+  config->entry_timeout = 0;
+  config->negative_timeout = 0;
+  return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* mountPoint = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--stall") == 0) {
+      stalled = true;
+    } else if (mountPoint == nullptr) {
+      mountPoint = argv[i];
+    } else {
+      mountPoint = nullptr;
+      break;
+    }
+  }
+  if (mountPoint == nullptr) {
+    std::fprintf(stderr, "usage: %s [--stall] MOUNTPOINT\n", argv[0]);
+    return 2;
+  }
+
+  fuse_operations operations{};
+  operations.getattr = getAttributes;
+  operations.readdir = readFolder;
+  operations.opendir = openFolder;
+  operations.access = checkAccess;
+  operations.init = initialise;
+
+  // Foreground, one thread, read-only, named so that a leftover mount is easy to recognise.
+  std::vector<char*> arguments = {argv[0],
+                                  const_cast<char*>("-f"),
+                                  const_cast<char*>("-s"),
+                                  const_cast<char*>("-o"),
+                                  const_cast<char*>("ro,fsname=quillane-test-drive"),
+                                  const_cast<char*>(mountPoint)};
+  return fuse_main(static_cast<int>(arguments.size()), arguments.data(), &operations, nullptr);
+}
