@@ -38,7 +38,7 @@ TEST(TerminalBackendTest, EachActionIsOneEscapedLine) {
   EXPECT_EQ(out.text(),
             "open\t/a/My Drive\n"
             "reveal\t/a/tab\\there/new\\nline\\\\x\n"
-            "alert\tTitre\tLigne 1\\n\\nLigne 2\n\n");
+            "alert\tTitre\tLigne 1\\n\\nLigne 2\n");
 }
 
 // Every C0 control character and DEL becomes \xHH, so that no name can retitle or clear the
