@@ -17,13 +17,17 @@
 //
 // The program name is "quillane", the name of Quillane's desktop entry, so that the desktop ties
 // the dialog to Quillane: it is the window's class on X11 and its application id on Wayland. The
-// message's activation token goes to GTK as DESKTOP_STARTUP_ID, the one variable GTK 3 reads, on
-// X11 (startup notification) and on Wayland (xdg-activation) alike: with it the desktop brings
-// the dialog to the front. The dialog also asks to be centred and kept above other windows, which
-// only an X11 window manager honours: on Wayland a client can neither place its window nor keep it
-// above others, and the token alone decides whether the dialog comes to the front.
+// message's activation token goes to GTK, as DESKTOP_STARTUP_ID on X11 (startup notification; GTK
+// 3 reads no other variable) and straight to the display on Wayland (xdg-activation): with it the
+// desktop brings the dialog to the front. The dialog also asks to be centred and kept above other
+// windows, which only an X11 window manager honours: on Wayland a client can neither place its
+// window nor keep it above others, and the token alone decides whether the dialog comes to the
+// front.
 
 #include <gdk/gdk.h>
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#endif
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <signal.h>
@@ -180,6 +184,13 @@ int main(int argc, char** argv) {
   if (!gtk_init_check(nullptr, nullptr)) {
     return kNoDisplay;
   }
+#ifdef GDK_WINDOWING_WAYLAND
+  // GDK's Wayland backend does not read DESKTOP_STARTUP_ID: it is handed the token here.
+  if (GdkDisplay* display = gdk_display_get_default();
+      !message->activationToken.empty() && GDK_IS_WAYLAND_DISPLAY(display)) {
+    gdk_wayland_display_set_startup_notification_id(display, message->activationToken.c_str());
+  }
+#endif
   const std::string& title = message->title;
   const std::string text = quillane::shownText(message->text);
   GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO,
@@ -193,6 +204,9 @@ int main(int argc, char** argv) {
   gtk_window_set_title(window, title.c_str());
   gtk_window_set_position(window, GTK_WIN_POS_CENTER);  // X11 only, see above
   gtk_window_set_keep_above(window, TRUE);              // X11 only, see above
+  // Presenting a window that is already shown is what asks the desktop to activate it, with the
+  // token on Wayland; presenting one that is not only shows it.
+  gtk_widget_show(dialog);
   gtk_window_present(window);
 
   dismissal.dialog = GTK_DIALOG(dialog);
