@@ -176,7 +176,6 @@ int main(int argc, char** argv) {
 
   const PrivateRuntimeFolder runtimeFolder;
   g_set_prgname(kProgramName);
-  gdk_set_program_class(kProgramName);
   if (!message->activationToken.empty()) {
     g_setenv("DESKTOP_STARTUP_ID", message->activationToken.c_str(), TRUE);
   }
@@ -184,6 +183,9 @@ int main(int argc, char** argv) {
   if (!gtk_init_check(nullptr, nullptr)) {
     return kNoDisplay;
   }
+  // GTK sets the class from the program name, capitalised, while it starts; the X11 window class
+  // then reads "quillane", "quillane", like the Wayland application id.
+  gdk_set_program_class(kProgramName);
 #ifdef GDK_WINDOWING_WAYLAND
   // GDK's Wayland backend does not read DESKTOP_STARTUP_ID: it is handed the token here.
   if (GdkDisplay* display = gdk_display_get_default();

@@ -41,6 +41,15 @@ const std::string kUnrecognisedLine = "alert\t" + kUnrecognised + "\t" + kUnreco
 const std::vector<std::string> kTwoAlertLinks{"tessaline://open?id=root",
                                               "tessaline://open?id=not.an.id"};
 
+// The visible windows whose class (`--class`) or instance name (`--classname`) is exactly
+// `name`.
+Lines windowsOfClass(const char* which, const std::string& name) {
+  return testing::lines(testing::runProcess("/usr/bin/xdotool",
+                                            {"search", "--onlyvisible", which, "^" + name + "$"},
+                                            {{"DISPLAY", DesktopSession::current().display()}})
+                            .standardOutput);
+}
+
 TEST(DesktopAlertTest, WelcomeComesAfterTheLaunchDelayAndWaitsForOk) {
   DesktopSession& session = DesktopSession::current();
   ScratchDir home;
@@ -52,6 +61,9 @@ TEST(DesktopAlertTest, WelcomeComesAfterTheLaunchDelayAndWaitsForOk) {
   ASSERT_TRUE(window) << quillane.standardError();
   EXPECT_GE(seen - start, 600ms);
   EXPECT_TRUE(session.screenshot("welcome"));
+  // What ties the alert to Quillane's desktop entry (StartupWMClass).
+  EXPECT_EQ(windowsOfClass("--class", "quillane"), Lines{*window});
+  EXPECT_EQ(windowsOfClass("--classname", "quillane"), Lines{*window});
   EXPECT_FALSE(quillane.waitForExit(0ms)) << "it must wait for OK";
 
   EXPECT_TRUE(session.pressReturn(*window));
