@@ -1,14 +1,20 @@
 #include "tests/desktop/wayland_compositor.h"
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <stdexcept>
 #include <thread>
 
 #include "tests/support/run_process.h"
+#include "tests/support/scratch_dir.h"
 
 namespace quillane::testing {
 
@@ -41,15 +47,96 @@ std::string entryStartingWith(const std::string& folder, const std::string& pref
   return "";
 }
 
+// Presses a button through the accessibility bus: application name, a text the window shows (a
+// message dialog's accessible name is its kind, "Information", not its title) and the button's
+// label as arguments; exit status 0 once pressed, 1 when none was found.
+constexpr char kPressButton[] = R"(import sys, pyatspi
+application, title, label = sys.argv[1:4]
+def find(node, role, name):
+    for child in node:
+        if child is None:
+            continue
+        if child.getRoleName() == role and child.name == name:
+            return child
+        found = find(child, role, name)
+        if found is not None:
+            return found
+    return None
+for app in pyatspi.Registry.getDesktop(0):
+    if app is not None and app.name == application:
+        for window in app:
+            button = find(window, "push button", label) if window is not None else None
+            if button is not None and find(window, "label", title) is not None:
+                button.queryAction().doAction(0)
+                sys.exit(0)
+sys.exit(1)
+)";
+
+std::string madeTemporaryFolder(const char* name) {
+  std::string pattern = std::filesystem::temp_directory_path() / (std::string(name) + "-XXXXXX");
+  if (mkdtemp(pattern.data()) == nullptr) {
+    throw std::runtime_error(std::string("cannot make ") + name);
+  }
+  return pattern;
+}
+
+// The parent's id of process `pid`, or -1 when it has gone.
+pid_t parentOf(pid_t pid) {
+  const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::string::size_type close = stat.rfind(')');
+  char state = 0;
+  int parent = -1;
+  if (close == std::string::npos ||
+      std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) != 2 || state == 'Z') {
+    return -1;
+  }
+  return parent;
+}
+
 }  // namespace
+
+std::vector<pid_t> descendantsOf(pid_t root) {
+  std::vector<pid_t> found{root};
+  for (size_t next = 0; next < found.size(); ++next) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+      const std::string name = entry.path().filename().string();
+      if (name.find_first_not_of("0123456789") == std::string::npos &&
+          parentOf(std::stoi(name)) == found[next]) {
+        found.push_back(std::stoi(name));
+      }
+    }
+  }
+  found.erase(found.begin());
+  return found;
+}
+
+void endProcesses(const std::vector<pid_t>& pids) {
+  const auto ended = [](pid_t pid) {
+    waitpid(pid, nullptr, WNOHANG);
+    return parentOf(pid) == -1;
+  };
+  for (const pid_t pid : pids) {
+    if (!ended(pid)) {
+      kill(pid, SIGTERM);
+    }
+  }
+  for (const pid_t pid : pids) {
+    for (int look = 0; look < 100 && !ended(pid); ++look) {
+      std::this_thread::sleep_for(20ms);
+    }
+    if (!ended(pid)) {
+      kill(pid, SIGKILL);
+      for (int look = 0; look < 100 && !ended(pid); ++look) {
+        std::this_thread::sleep_for(20ms);
+      }
+    }
+  }
+}
 
 SwayCompositor::SwayCompositor(const std::string& outputPrefix) {
   // Below the temporary folder itself, which others may enter, not the session's private one.
-  std::string pattern = std::filesystem::temp_directory_path() / "quillane-sway-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("cannot make sway's runtime folder");
-  }
-  runtimeDir_ = pattern;
+  runtimeDir_ = madeTemporaryFolder("quillane-sway");
   const std::string config = runtimeDir_ + "/config";
   std::ofstream(config) << "# no bar, no background: nothing but the compositor\n";
   if (chown(runtimeDir_.c_str(), kNobody, kNobody) != 0 || chmod(runtimeDir_.c_str(), 0700) != 0 ||
@@ -161,6 +248,124 @@ bool SwayCompositor::pressReturn(const std::string& title) {
     }
   }
   return false;
+}
+
+}  // namespace quillane::testing
+
+namespace quillane::testing {
+
+namespace {
+constexpr char kWestonSocket[] = "quillane-test-weston";
+}  // namespace
+
+WestonCompositor::WestonCompositor(const std::string& outputPrefix)
+    : runtimeDir_(madeTemporaryFolder("quillane-weston")) {
+  chmod(runtimeDir_.c_str(), 0700);
+  weston_ = std::make_unique<ChildProcess>(
+      "/usr/bin/weston",
+      std::vector<std::string>{"--backend=headless-backend.so", "--use-pixman",
+                               std::string("--socket=") + kWestonSocket, "--idle-time=0",
+                               "--debug"},
+      Environment{
+          {"PATH", "/usr/bin:/bin"}, {"HOME", runtimeDir_}, {"XDG_RUNTIME_DIR", runtimeDir_}},
+      outputPrefix);
+  const std::string socket = runtimeDir_ + "/" + kWestonSocket;
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (!std::filesystem::exists(socket) && std::chrono::steady_clock::now() < deadline &&
+         !weston_->waitForExit(0ms)) {
+    std::this_thread::sleep_for(20ms);
+  }
+  if (!std::filesystem::exists(socket)) {
+    const std::string errors = weston_->standardError();
+    stop();
+    throw std::runtime_error("weston did not start: " + errors);
+  }
+}
+
+WestonCompositor::~WestonCompositor() {
+  stop();
+  std::error_code ignored;
+  std::filesystem::remove_all(runtimeDir_, ignored);
+}
+
+void WestonCompositor::stop() {
+  if (!weston_) {
+    return;
+  }
+  const std::vector<pid_t> clients = descendantsOf(weston_->pid());
+  weston_.reset();
+  endProcesses(clients);
+}
+
+Environment WestonCompositor::clientEnvironment(Environment environment) const {
+  environment.erase("DISPLAY");
+  environment["WAYLAND_DISPLAY"] = kWestonSocket;
+  environment["XDG_RUNTIME_DIR"] = runtimeDir_;
+  environment["GDK_BACKEND"] = "wayland";
+  return environment;
+}
+
+std::vector<SwayCompositor::Toplevel> WestonCompositor::toplevels() {
+  const ProcessResult graph = runProcess("/usr/bin/weston-debug", {"scene-graph"},
+                                         {{"PATH", "/usr/bin:/bin"},
+                                          {"WAYLAND_DISPLAY", kWestonSocket},
+                                          {"XDG_RUNTIME_DIR", runtimeDir_}});
+  // "View 0 (role xdg_toplevel, PID 7, surface ID 7, top-level window 'Titre' of quillane, ...):"
+  static const std::regex kToplevel(R"(top-level window '(.*)' of ([^,]*),)");
+  std::vector<SwayCompositor::Toplevel> found;
+  for (const std::string& line : lines(graph.standardOutput)) {
+    std::smatch match;
+    if (std::regex_search(line, match, kToplevel)) {
+      found.push_back({match[2].str(), match[1].str()});
+    }
+  }
+  return found;
+}
+
+std::optional<SwayCompositor::Toplevel> WestonCompositor::waitForToplevel(
+    const std::string& title, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (true) {
+    for (const SwayCompositor::Toplevel& toplevel : toplevels()) {
+      if (toplevel.title == title) {
+        return toplevel;
+      }
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+}
+
+AccessibilityBus::AccessibilityBus(const std::string& outputPrefix) {
+  const Environment environment{
+      {"PATH", "/usr/bin:/bin"},
+      {"HOME", std::filesystem::temp_directory_path()},
+      {"DBUS_SESSION_BUS_ADDRESS",
+       std::getenv("DBUS_SESSION_BUS_ADDRESS") ? std::getenv("DBUS_SESSION_BUS_ADDRESS") : ""}};
+  launcher_ = std::make_unique<ChildProcess>("/usr/libexec/at-spi-bus-launcher",
+                                             std::vector<std::string>{"--launch-immediately"},
+                                             environment, outputPrefix);
+  const ProcessResult waited = runProcess(
+      "/usr/bin/gdbus", {"wait", "--session", "--timeout", "30", "org.a11y.Bus"}, environment, 40s);
+  if (waited.exitStatus != 0) {
+    throw std::runtime_error("the accessibility bus did not come: " + launcher_->standardError());
+  }
+}
+
+AccessibilityBus::~AccessibilityBus() {
+  const std::vector<pid_t> below = descendantsOf(launcher_->pid());
+  launcher_.reset();
+  endProcesses(below);
+}
+
+bool AccessibilityBus::press(const std::string& application, const std::string& title,
+                             const std::string& button) {
+  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  return runProcess("/usr/bin/python3", {"-c", kPressButton, application, title, button},
+                    {{"PATH", "/usr/bin:/bin"}, {"DBUS_SESSION_BUS_ADDRESS", bus ? bus : ""}})
+             .exitStatus == 0;
 }
 
 }  // namespace quillane::testing
