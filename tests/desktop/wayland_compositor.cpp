@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include "tests/support/run_process.h"
@@ -250,6 +250,11 @@ bool SwayCompositor::pressReturn(const std::string& title) {
   return false;
 }
 
+bool SwayCompositor::closeWindowsOf(const std::string& appId) {
+  return runProcess("/usr/bin/swaymsg", {"[app_id=\"^" + appId + "$\"]", "kill"}, toolEnvironment())
+             .exitStatus == 0;
+}
+
 }  // namespace quillane::testing
 
 namespace quillane::testing {
@@ -311,13 +316,19 @@ std::vector<SwayCompositor::Toplevel> WestonCompositor::toplevels() {
                                           {"WAYLAND_DISPLAY", kWestonSocket},
                                           {"XDG_RUNTIME_DIR", runtimeDir_}});
   // "View 0 (role xdg_toplevel, PID 7, surface ID 7, top-level window 'Titre' of quillane, ...):"
-  static const std::regex kToplevel(R"(top-level window '(.*)' of ([^,]*),)");
+  static constexpr std::string_view kOpening = "top-level window '";
+  static constexpr std::string_view kClosing = "' of ";
   std::vector<SwayCompositor::Toplevel> found;
   for (const std::string& line : lines(graph.standardOutput)) {
-    std::smatch match;
-    if (std::regex_search(line, match, kToplevel)) {
-      found.push_back({match[2].str(), match[1].str()});
+    const std::string::size_type opening = line.find(kOpening);
+    const std::string::size_type closing = line.rfind(kClosing);
+    if (opening == std::string::npos || closing == std::string::npos || closing < opening) {
+      continue;
     }
+    const std::string::size_type titleStart = opening + kOpening.size();
+    const std::string::size_type appStart = closing + kClosing.size();
+    found.push_back({line.substr(appStart, line.find(',', appStart) - appStart),
+                     line.substr(titleStart, closing - titleStart)});
   }
   return found;
 }

@@ -47,6 +47,9 @@ class SwayCompositor {
   // times (a virtual keyboard's first key can be lost while the client binds it); true once it
   // has gone.
   bool pressReturn(const std::string& title);
+  // Asks every window of the application `appId` to close, as its close button would; true when
+  // the compositor took the command.
+  bool closeWindowsOf(const std::string& appId);
 
   // Ends the compositor now, with whatever is connected to it.
   void stop() { sway_.reset(); }

@@ -89,10 +89,11 @@ TEST(WaylandTest, TheActivationTokenGoesWithTheFirstAlertAlone) {
   environment["WAYLAND_DEBUG"] = "1";
   ChildProcess quillane(QUILLANE_EXECUTABLE, kTwoAlertLinks, environment,
                         session.scratch("wayland-token"));
+  // Closed rather than answered with keys, so that no key meant for one alert reaches the next.
   ASSERT_TRUE(sway.waitForToplevel(kDriveNotRunning, 30s)) << quillane.standardError();
-  EXPECT_TRUE(sway.pressReturn(kDriveNotRunning));
+  EXPECT_TRUE(sway.closeWindowsOf("quillane"));
   ASSERT_TRUE(sway.waitForToplevel(kUnrecognised, 30s)) << quillane.standardError();
-  EXPECT_TRUE(sway.pressReturn(kUnrecognised));
+  EXPECT_TRUE(sway.closeWindowsOf("quillane"));
   EXPECT_EQ(quillane.waitForExit(30s), 0);
   EXPECT_EQ(
       occurrences(quillane.standardError(), ".activate(\"quillane-test-token-7\", wl_surface@"),
