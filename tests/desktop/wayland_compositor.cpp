@@ -350,9 +350,12 @@ std::optional<SwayCompositor::Toplevel> WestonCompositor::waitForToplevel(
 }
 
 AccessibilityBus::AccessibilityBus(const std::string& outputPrefix) {
+  const std::string runtime = home_.makeFolder("runtime");
+  chmod(runtime.c_str(), 0700);
   const Environment environment{
       {"PATH", "/usr/bin:/bin"},
-      {"HOME", std::filesystem::temp_directory_path()},
+      {"HOME", home_.path()},
+      {"XDG_RUNTIME_DIR", runtime},
       {"DBUS_SESSION_BUS_ADDRESS",
        std::getenv("DBUS_SESSION_BUS_ADDRESS") ? std::getenv("DBUS_SESSION_BUS_ADDRESS") : ""}};
   launcher_ = std::make_unique<ChildProcess>("/usr/libexec/at-spi-bus-launcher",
@@ -366,9 +369,17 @@ AccessibilityBus::AccessibilityBus(const std::string& outputPrefix) {
 }
 
 AccessibilityBus::~AccessibilityBus() {
-  const std::vector<pid_t> below = descendantsOf(launcher_->pid());
+  std::vector<pid_t> started = descendantsOf(launcher_->pid());
+  // The bus starts its registry through a double fork, so the registry is a child of this
+  // process (a subreaper), not of the launcher.
+  for (const pid_t child : descendantsOf(getpid())) {
+    if (parentOf(child) == getpid() &&
+        readFile("/proc/" + std::to_string(child) + "/comm") == "at-spi2-registr\n") {
+      started.push_back(child);
+    }
+  }
   launcher_.reset();
-  endProcesses(below);
+  endProcesses(started);
 }
 
 bool AccessibilityBus::press(const std::string& application, const std::string& title,

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/desktop/desktop_session.h"
+#include "tests/support/scratch_dir.h"
 
 namespace quillane::testing {
 
@@ -90,8 +91,9 @@ class WestonCompositor {
 };
 
 // The accessibility bus (at-spi-bus-launcher, which owns org.a11y.Bus on this session bus and
-// starts the bus and its registry), so that GTK applications that are not told otherwise
-// (NO_AT_BRIDGE) publish their widgets, and a test can press a button without a keyboard.
+// starts the bus and its registry, in a scratch home and runtime folder of their own), so that
+// GTK applications that are not told otherwise (NO_AT_BRIDGE) publish their widgets, and a test
+// can press a button without a keyboard.
 class AccessibilityBus {
  public:
   // Starts the launcher and waits for its name. Throws std::runtime_error when it does not come.
@@ -106,6 +108,7 @@ class AccessibilityBus {
   bool press(const std::string& application, const std::string& title, const std::string& button);
 
  private:
+  ScratchDir home_;
   std::unique_ptr<ChildProcess> launcher_;
 };
 
