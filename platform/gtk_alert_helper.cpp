@@ -93,7 +93,9 @@ std::optional<std::string> standardInput() {
 // and creates it when it is not there (GIO's modules ask for it while GTK starts), and the dconf
 // settings backend would keep its state there: writes into the user's home, which this program
 // must not make. The dialog then gets a private runtime folder of its own in the temporary
-// folder, removed when the dialog ends.
+// folder. Nothing else knows of that folder, so nothing in it is worth keeping once GTK has
+// started: it is removed as soon as the dialog is up (a display that goes away ends the process
+// without cleaning up), and again at the end in case anything has put it back.
 class PrivateRuntimeFolder {
  public:
   PrivateRuntimeFolder() {
@@ -108,18 +110,25 @@ class PrivateRuntimeFolder {
       g_setenv("XDG_RUNTIME_DIR", path_.c_str(), TRUE);
     }
   }
-  ~PrivateRuntimeFolder() {
+  ~PrivateRuntimeFolder() { remove(); }
+  PrivateRuntimeFolder(const PrivateRuntimeFolder&) = delete;
+  PrivateRuntimeFolder& operator=(const PrivateRuntimeFolder&) = delete;
+
+  void remove() const {
     if (!path_.empty()) {
       std::error_code ignored;
       std::filesystem::remove_all(path_, ignored);
     }
   }
-  PrivateRuntimeFolder(const PrivateRuntimeFolder&) = delete;
-  PrivateRuntimeFolder& operator=(const PrivateRuntimeFolder&) = delete;
 
  private:
   std::string path_;
 };
+
+gboolean removeRuntimeFolder(gpointer folder) {
+  static_cast<const PrivateRuntimeFolder*>(folder)->remove();
+  return G_SOURCE_REMOVE;
+}
 
 // Lets every label of the dialog's message area wrap anywhere within the maximum width: by
 // default GTK breaks only between words, so one long word widens the dialog without bound.
@@ -174,7 +183,7 @@ int main(int argc, char** argv) {
     return kUsage;
   }
 
-  const PrivateRuntimeFolder runtimeFolder;
+  PrivateRuntimeFolder runtimeFolder;
   g_set_prgname(kProgramName);
   if (!message->activationToken.empty()) {
     g_setenv("DESKTOP_STARTUP_ID", message->activationToken.c_str(), TRUE);
@@ -212,6 +221,7 @@ int main(int argc, char** argv) {
   gtk_window_present(window);
 
   dismissal.dialog = GTK_DIALOG(dialog);
+  g_idle_add(removeRuntimeFolder, &runtimeFolder);
   // Blocks until OK is pressed, the window is closed or the parent ends; which one of the first
   // two is not read.
   if (!dismissal.parentGone) {

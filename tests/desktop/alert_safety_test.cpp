@@ -148,16 +148,20 @@ TEST(AlertSafetyTest, TextsOfAnyLengthReachTheHelperAndTheDialogStaysOnTheScreen
 }
 
 // GLib takes ~/.cache for the runtime folder when XDG_RUNTIME_DIR is not set, and creates it; the
-// alert must leave the home, and the temporary folder, as they were, and still be shown.
+// alert must leave the home, and the temporary folder, as they were, and still be shown. A display
+// that goes away ends the helper at once, without its clean-up.
 TEST(AlertSafetyTest, AnAlertWritesNothingInTheHomeOrTheTemporaryFolder) {
   static const struct {
     const char* name;
     std::vector<const char*> unset;
+    bool displayLost;
   } cases[] = {
-      {"the session's folders", {}},
-      {"no runtime or cache folder", {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}},
+      {"the session's folders", {}, false},
+      {"no runtime or cache folder", {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}, false},
       {"no XDG folder at all",
-       {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}},
+       {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"},
+       false},
+      {"no runtime folder, display lost", {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}, true},
   };
   DesktopSession& session = DesktopSession::current();
   for (const auto& c : cases) {
@@ -167,18 +171,29 @@ TEST(AlertSafetyTest, AnAlertWritesNothingInTheHomeOrTheTemporaryFolder) {
     home.makeFolder(".config");
     ScratchDir temporary;
     const auto homeBefore = entries(home.path());
+    std::optional<testing::XDisplay> ownDisplay;
     Environment environment = session.environment(home.path());
+    if (c.displayLost) {
+      ownDisplay.emplace(session.scratch("short-lived-display"));
+      environment["DISPLAY"] = ownDisplay->name();
+    }
     for (const char* name : c.unset) {
       environment.erase(name);
     }
     environment["TMPDIR"] = temporary.path();
     ChildProcess quillane(QUILLANE_EXECUTABLE, {"tessaline://open?id=root"}, environment,
                           session.scratch("no-writes"));
-    const auto window = session.waitForWindow(kDriveNotRunning, 30s);
+    testing::XDisplay& display = ownDisplay ? *ownDisplay : session.x();
+    const auto window = display.waitForWindow(kDriveNotRunning, 30s);
     ASSERT_TRUE(window) << quillane.standardError();
-    EXPECT_TRUE(session.pressReturn(*window));
+    if (c.displayLost) {
+      display.stop();
+    } else {
+      EXPECT_TRUE(display.pressReturn(*window));
+    }
     EXPECT_EQ(quillane.waitForExit(30s), 0) << quillane.standardError();
-    EXPECT_EQ(quillane.standardOutput(), "") << "the dialog, not the terminal form";
+    EXPECT_EQ(quillane.standardOutput().empty(), !c.displayLost)
+        << "the dialog, or the terminal form once the display has gone";
     EXPECT_EQ(entries(home.path()), homeBefore);
     EXPECT_EQ(entries(temporary.path()), (std::map<std::string, std::string>{}));
   }
