@@ -1,11 +1,13 @@
 // The desktop alert against what a hostile drive or an unusual desktop puts in its way: texts of
-// any length, titles long enough to push the OK button off the screen, a home without ~/.cache,
-// and a Quillane that is killed while its alert is up.
+// any length, titles long enough to push the OK button off the screen, a home without ~/.cache, a
+// helper started without its parent or its message, and a Quillane that is killed while its alert
+// is up.
 
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -196,6 +198,28 @@ TEST(AlertSafetyTest, AnAlertWritesNothingInTheHomeOrTheTemporaryFolder) {
         << "the dialog, or the terminal form once the display has gone";
     EXPECT_EQ(entries(home.path()), homeBefore);
     EXPECT_EQ(entries(temporary.path()), (std::map<std::string, std::string>{}));
+  }
+}
+
+// The helper shows nothing for a command line or message it cannot use, nor for a process that is
+// not its parent (its parent ended before it could ask to end with it, and it was reparented).
+TEST(AlertSafetyTest, TheHelperShowsNothingWithoutItsParentOrAMessage) {
+  DesktopSession& session = DesktopSession::current();
+  const std::string helper = std::string(QUILLANE_BUILD_DIR) + "/quillane-alert";
+  const Environment environment = session.environment(session.scratch("helper-home"));
+  static const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+  } cases[] = {
+      {"no argument", {}, 2},
+      {"not a process id", {"12x"}, 2},
+      {"another process", {std::to_string(session.x().serverPid())}, 3},
+      {"its parent, but no message", {std::to_string(getpid())}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(testing::runProcess(helper, c.arguments, environment).exitStatus, c.status);
   }
 }
 
