@@ -90,7 +90,6 @@ std::optional<pid_t> startHelper(const std::string& helper, const std::string& m
     return std::nullopt;
   }
   theirs.reset();  // only the child holds its end now, so the write below ends if it goes
-
   sendAll(ours.fd, message);
   shutdown(ours.fd, SHUT_WR);
   return child;
