@@ -60,13 +60,13 @@ bool isAcceptedIdentifier(const std::string& identifier) {
   return true;
 }
 
-std::string notOnDiskText(const std::vector<std::string>& titles) {
-  std::string text = texts::kNotOnDiskTextPrefix;
+AlertText notOnDiskText(const std::vector<std::string>& titles) {
+  AlertText text(texts::kNotOnDiskTextPrefix);
   for (size_t i = 0; i < titles.size(); ++i) {
     if (i > 0) {
-      text.append(texts::kNotOnDiskTitleSeparator);
+      text.appendWording(texts::kNotOnDiskTitleSeparator);
     }
-    text.append(titles[i]);
+    text.appendName(titles[i]);
   }
   return text;
 }
@@ -143,7 +143,7 @@ void AppDelegate::showFolder(const FolderDisplay& folder) {
   }
 }
 
-void AppDelegate::alert(const std::string& title, const std::string& text) {
+void AppDelegate::alert(const std::string& title, const AlertText& text) {
   app_.activate();
   alerts_.runModal(title, text);
 }

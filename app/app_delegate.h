@@ -50,7 +50,7 @@ class AppDelegate final : public ApplicationDelegate {
   void welcomeTimerFired();
   void handle(const std::string& link);
   void showFolder(const FolderDisplay& folder);
-  void alert(const std::string& title, const std::string& text);
+  void alert(const std::string& title, const AlertText& text);
 
   Application& app_;
   Workspace& workspace_;
@@ -67,7 +67,8 @@ std::string linkIdentifier(const std::string& link);
 // Whether `identifier` is "root" or one or more of [A-Za-z0-9_-] and nothing else.
 bool isAcceptedIdentifier(const std::string& identifier);
 
-// The informative text of the not-on-disk alert for `titles`.
-std::string notOnDiskText(const std::vector<std::string>& titles);
+// The informative text of the not-on-disk alert for `titles`: each title a name piece, the
+// prefix and the separators wording.
+AlertText notOnDiskText(const std::vector<std::string>& titles);
 
 }  // namespace quillane

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/app_delegate.h"
+#include "platform/activation_token.h"
 #include "platform/desktop_glib.h"
 #include "platform/desktop_gtk_alert.h"
 #include "platform/desktop_terminal.h"
@@ -38,6 +39,10 @@ int main(int argc, char** argv) {
   using namespace quillane;
   std::vector<std::string> links(argv + 1, argv + argc);
   const bool desktop = isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+  const std::string workspaceStartupId =
+      desktopStartupId(std::getenv("XDG_ACTIVATION_TOKEN"), std::getenv("DESKTOP_STARTUP_ID"));
+  // Taken from the environment before any thread starts; the first thing shown gets it.
+  ActivationToken activation = ActivationToken::fromEnvironment();
 
 #if defined(__GLIBC__)
   // The disk work of each link runs on a worker thread (see DiskDeadline), one at a time. Sharing
@@ -51,10 +56,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<AlertPresenter> desktopAlerts;
   if (desktop) {
     const std::string executable = currentExecutablePath();
-    workspace = loadFreedesktopWorkspace(
-        workspaceModulePaths(executable),
-        desktopStartupId(std::getenv("XDG_ACTIVATION_TOKEN"), std::getenv("DESKTOP_STARTUP_ID")));
-    desktopAlerts = makeGtkAlertPresenter(alertHelperPaths(executable), *terminalAlerts);
+    workspace = loadFreedesktopWorkspace(workspaceModulePaths(executable), workspaceStartupId);
+    desktopAlerts =
+        makeGtkAlertPresenter(alertHelperPaths(executable), *terminalAlerts, activation);
   }
   if (!workspace) {
     workspace = makeTerminalWorkspace(stdout);  // no display, or the module cannot be loaded

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file_url.h"
@@ -54,12 +55,51 @@ class Workspace {
   virtual void activateFileViewerSelectingURLs(const std::vector<FileURL>& urls) = 0;
 };
 
+// An alert's informative text, as pieces: the application's own wording, and names that come
+// from elsewhere (Drive titles, which whoever shares a folder chooses). A presenter shows the
+// wording as it stands, but may have to make a name harmless before showing it (line breaks,
+// direction overrides), so it must know which piece is which.
+struct AlertText {
+  struct Piece {
+    bool isName = false;
+    std::string text;
+    bool operator==(const Piece&) const = default;
+  };
+
+  AlertText() = default;
+  // Wording alone. Implicit, so that a fixed text stands wherever an alert text is wanted.
+  AlertText(std::string wording) { appendWording(std::move(wording)); }
+  AlertText(const char* wording) : AlertText(std::string(wording)) {}
+
+  AlertText& appendWording(std::string wording) {
+    pieces.push_back({false, std::move(wording)});
+    return *this;
+  }
+  AlertText& appendName(std::string name) {
+    pieces.push_back({true, std::move(name)});
+    return *this;
+  }
+
+  // Every piece joined, exactly as it stands.
+  std::string plain() const {
+    std::string joined;
+    for (const Piece& piece : pieces) {
+      joined.append(piece.text);
+    }
+    return joined;
+  }
+
+  bool operator==(const AlertText&) const = default;
+
+  std::vector<Piece> pieces;
+};
+
 class AlertPresenter {
  public:
   virtual ~AlertPresenter() = default;
-  // Shows a modal alert with `title` as its message, `text` as its informative text and a single
-  // "OK" button; returns when OK has been pressed.
-  virtual void runModal(const std::string& title, const std::string& text) = 0;
+  // Shows a modal alert with `title` (the application's own wording) as its message, `text` as
+  // its informative text and a single "OK" button; returns when OK has been pressed.
+  virtual void runModal(const std::string& title, const AlertText& text) = 0;
 };
 
 }  // namespace quillane

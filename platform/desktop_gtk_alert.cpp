@@ -3,12 +3,16 @@
 #include <fcntl.h>
 #include <glib.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <optional>
+#include <string_view>
 #include <utility>
 
+#include "platform/alert_message.h"
 #include "platform/glib_handles.h"
 #include "platform/shipped_file_paths.h"
 
@@ -30,24 +34,64 @@ struct FileActions {
   posix_spawn_file_actions_t actions;
 };
 
-// Starts `helper` with `title` and `text`: standard input and output on /dev/null, standard
-// error shared, no other descriptor. The child's id, or nothing when it could not be started.
-std::optional<pid_t> startHelper(const std::string& helper, const std::string& title,
-                                 const std::string& text) {
+struct Descriptor {
+  explicit Descriptor(int fd = -1) : fd(fd) {}
+  ~Descriptor() { reset(); }
+  void reset() {
+    if (fd >= 0) {
+      close(fd);
+    }
+    fd = -1;
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int fd;
+};
+
+// Writes all of `bytes` to the socket `fd`. False when the reader went away first (EPIPE comes
+// back as an error, never as SIGPIPE) or the write failed.
+bool sendAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t sent = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (sent < 0 && errno == EINTR) {
+      continue;
+    }
+    if (sent <= 0) {
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(sent));
+  }
+  return true;
+}
+
+// Starts `helper` with this process's id as its argument and `message` on its standard input,
+// through a socket pair (a pipe whose writer gets EPIPE rather than SIGPIPE when the helper ends
+// early), written to its end; standard output on /dev/null, standard error shared, no other
+// descriptor. The child's id, or nothing when it could not be started. A message that could not
+// be written whole still leaves the child to be waited for: it then exits with status 2.
+std::optional<pid_t> startHelper(const std::string& helper, const std::string& message) {
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+    return std::nullopt;
+  }
+  const Descriptor ours(ends[0]);
+  Descriptor theirs(ends[1]);
   FileActions files;
-  if (posix_spawn_file_actions_addopen(&files.actions, 0, "/dev/null", O_RDONLY, 0) != 0 ||
+  if (posix_spawn_file_actions_adddup2(&files.actions, theirs.fd, 0) != 0 ||
       posix_spawn_file_actions_addopen(&files.actions, 1, "/dev/null", O_WRONLY, 0) != 0 ||
       posix_spawn_file_actions_addclosefrom_np(&files.actions, 3) != 0) {
     return std::nullopt;
   }
   std::string program = helper;
-  std::string titleArgument = title;
-  std::string textArgument = text;
-  char* argv[] = {program.data(), titleArgument.data(), textArgument.data(), nullptr};
+  std::string parent = std::to_string(getpid());
+  char* argv[] = {program.data(), parent.data(), nullptr};
   pid_t child = -1;
   if (posix_spawn(&child, helper.c_str(), &files.actions, nullptr, argv, environ) != 0) {
     return std::nullopt;
   }
+  theirs.reset();  // only the child holds its end now, so the write below ends if it goes
+  sendAll(ours.fd, message);
+  shutdown(ours.fd, SHUT_WR);
   return child;
 }
 
@@ -74,10 +118,11 @@ bool endedWell(pid_t child) {
 
 class GtkAlertPresenter final : public AlertPresenter {
  public:
-  GtkAlertPresenter(std::vector<std::string> helperPaths, AlertPresenter& fallback)
-      : helperPaths_(std::move(helperPaths)), fallback_(fallback) {}
+  GtkAlertPresenter(std::vector<std::string> helperPaths, AlertPresenter& fallback,
+                    ActivationToken& activation)
+      : helperPaths_(std::move(helperPaths)), fallback_(fallback), activation_(activation) {}
 
-  void runModal(const std::string& title, const std::string& text) override {
+  void runModal(const std::string& title, const AlertText& text) override {
     if (helperUsable_) {
       if (showWithHelper(title, text)) {
         return;
@@ -88,10 +133,11 @@ class GtkAlertPresenter final : public AlertPresenter {
   }
 
  private:
-  bool showWithHelper(const std::string& title, const std::string& text) const {
+  bool showWithHelper(const std::string& title, const AlertText& text) {
     for (const std::string& helper : helperPaths_) {
       if (access(helper.c_str(), X_OK) == 0) {
-        const std::optional<pid_t> child = startHelper(helper, title, text);
+        const std::string message = encodedAlertMessage({title, text, activation_.take()});
+        const std::optional<pid_t> child = startHelper(helper, message);
         return child && endedWell(*child);
       }
     }
@@ -100,6 +146,7 @@ class GtkAlertPresenter final : public AlertPresenter {
 
   std::vector<std::string> helperPaths_;
   AlertPresenter& fallback_;
+  ActivationToken& activation_;
   bool helperUsable_ = true;
 };
 
@@ -117,8 +164,9 @@ std::string currentExecutablePath() {
 }
 
 std::unique_ptr<AlertPresenter> makeGtkAlertPresenter(std::vector<std::string> helperPaths,
-                                                      AlertPresenter& fallback) {
-  return std::make_unique<GtkAlertPresenter>(std::move(helperPaths), fallback);
+                                                      AlertPresenter& fallback,
+                                                      ActivationToken& activation) {
+  return std::make_unique<GtkAlertPresenter>(std::move(helperPaths), fallback, activation);
 }
 
 }  // namespace quillane

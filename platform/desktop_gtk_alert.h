@@ -3,8 +3,10 @@
 //
 // Keeping GTK in another process means a launch without an alert never loads it, and a display
 // that goes away while an alert is up (GDK then ends its process) cannot take Quillane down. The
-// helper is started with posix_spawn (GDBus threads make a bare fork unsafe) with the title and
-// text as its arguments, standard input and output on /dev/null, and is waited for; meanwhile the
+// helper is started with posix_spawn (GDBus threads make a bare fork unsafe) with Quillane's
+// process id as its one argument (it ends when Quillane does), and is handed the title, the text
+// in its pieces and the launch's activation token, if it has not been taken yet, on its standard
+// input (alert_message.h); its standard output goes to /dev/null. It is waited for; meanwhile the
 // default main context keeps running, so the application's timers still fire. When the helper
 // cannot be started or does not end with status 0 (no display, killed, the display lost), the
 // alert goes to a fallback presenter instead, the terminal form on standard output in the
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/activation_token.h"
 #include "platform/desktop.h"
 
 namespace quillane {
@@ -32,8 +35,10 @@ std::vector<std::string> alertHelperPaths(const std::string& executablePath);
 std::string currentExecutablePath();
 
 // An alert presenter that runs the first of `helperPaths` that is an executable file, and
-// otherwise uses `fallback`, which must outlive it. Call from the main thread only.
+// otherwise uses `fallback`. The first helper it starts takes the token of `activation`. Both
+// must outlive it. Call from the main thread only.
 std::unique_ptr<AlertPresenter> makeGtkAlertPresenter(std::vector<std::string> helperPaths,
-                                                      AlertPresenter& fallback);
+                                                      AlertPresenter& fallback,
+                                                      ActivationToken& activation);
 
 }  // namespace quillane

@@ -22,7 +22,15 @@ std::string escapedTerminalField(std::string_view field) {
         escaped.append("\\n");
         break;
       default:
-        escaped.push_back(c);
+        if (const auto byte = static_cast<unsigned char>(c); byte < 0x20 || byte == 0x7f) {
+          // Any other control character (ESC, BEL, CR, ...) could drive the terminal.
+          static constexpr char kHex[] = "0123456789abcdef";
+          escaped.append("\\x");
+          escaped.push_back(kHex[byte >> 4]);
+          escaped.push_back(kHex[byte & 0xf]);
+        } else {
+          escaped.push_back(c);
+        }
     }
   }
   return escaped;
@@ -66,8 +74,9 @@ class TerminalAlertPresenter final : public AlertPresenter {
  public:
   explicit TerminalAlertPresenter(std::FILE* out) : out_(out) {}
 
-  void runModal(const std::string& title, const std::string& text) override {
-    writeLine(out_, {"alert", title, text});
+  // Names are written as they are, escaped like the rest, so that a script reads the real title.
+  void runModal(const std::string& title, const AlertText& text) override {
+    writeLine(out_, {"alert", title, text.plain()});
   }
 
  private:

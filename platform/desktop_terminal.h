@@ -4,8 +4,11 @@
 //   reveal<TAB>/abs/path/of/item
 //   alert<TAB>Title<TAB>Text
 //
-// Within a field "\" is written "\\", a tab "\t" and a line feed "\n", so that each action is
-// exactly one line whatever the names hold. An alert's OK counts as pressed at once.
+// Within a field "\" is written "\\", a tab "\t", a line feed "\n", and every other C0 control
+// character and DEL "\xHH" (two lower-case hex digits), so that each action is exactly one line
+// whatever the names hold, and no name can drive the terminal (move the cursor, retitle or clear
+// it). Other bytes, UTF-8 included, are written as they are. An alert's OK counts as pressed at
+// once.
 #pragma once
 
 #include <cstdio>

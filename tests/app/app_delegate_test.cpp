@@ -109,6 +109,8 @@ TEST_F(AppDelegateTest, ResolutionFailuresBecomeTheirAlerts) {
                 "timer 600ms", "activate", kNotRunning, "terminate", "activate",
                 std::string("alert ") + texts::kNotOnDiskTitle + " | Chemin cherché : Mon Drive",
                 "terminate"}));
+  // The title reaches the presenter as a name, which the desktop alert makes harmless.
+  EXPECT_EQ(alerts.texts.back(), notOnDiskText({"Mon Drive"}));
 }
 
 TEST_F(AppDelegateTest, ShowFolderOpensLinkTargetsAndRevealsBundles) {

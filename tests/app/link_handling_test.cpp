@@ -62,10 +62,24 @@ TEST(IdentifierPatternTest, AcceptsRootAndTheIdentifierAlphabetOnly) {
 }
 
 TEST(NotOnDiskTextTest, TitlesJoinedBehindThePrefix) {
-  EXPECT_EQ(notOnDiskText({"A", "B", "C"}), "Chemin cherché : A / B / C");
-  EXPECT_EQ(notOnDiskText({"Mon Drive"}), "Chemin cherché : Mon Drive");
-  EXPECT_EQ(notOnDiskText({}), "Chemin cherché : ");
-  EXPECT_EQ(notOnDiskText({"Q1/Q2", "x"}), "Chemin cherché : Q1/Q2 / x");
+  EXPECT_EQ(notOnDiskText({"A", "B", "C"}).plain(), "Chemin cherché : A / B / C");
+  EXPECT_EQ(notOnDiskText({"Mon Drive"}).plain(), "Chemin cherché : Mon Drive");
+  EXPECT_EQ(notOnDiskText({}).plain(), "Chemin cherché : ");
+  EXPECT_EQ(notOnDiskText({"Q1/Q2", "x"}).plain(), "Chemin cherché : Q1/Q2 / x");
+}
+
+// A presenter makes names harmless before showing them, so every title must be a name piece and
+// nothing of the application's own wording may be one.
+TEST(NotOnDiskTextTest, TitlesAreNamesAndTheRestIsWording) {
+  using Piece = AlertText::Piece;
+  EXPECT_EQ(notOnDiskText({"A", " / ", "C"}).pieces,
+            (std::vector<Piece>{{false, "Chemin cherché : "},
+                                {true, "A"},
+                                {false, " / "},
+                                {true, " / "},
+                                {false, " / "},
+                                {true, "C"}}));
+  EXPECT_EQ(notOnDiskText({}).pieces, (std::vector<Piece>{{false, "Chemin cherché : "}}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/alert_message.h"
 #include "platform/desktop_workspace_module.h"
 #include "tests/desktop/desktop_session.h"
 #include "tests/support/run_process.h"
@@ -40,6 +41,15 @@ const std::string kUnrecognisedLine = "alert\t" + kUnrecognised + "\t" + kUnreco
 const std::vector<std::string> kTwoAlertLinks{"tessaline://open?id=root",
                                               "tessaline://open?id=not.an.id"};
 
+// The visible windows whose class (`--class`) or instance name (`--classname`) is exactly
+// `name`.
+Lines windowsOfClass(const char* which, const std::string& name) {
+  return testing::lines(testing::runProcess("/usr/bin/xdotool",
+                                            {"search", "--onlyvisible", which, "^" + name + "$"},
+                                            {{"DISPLAY", DesktopSession::current().display()}})
+                            .standardOutput);
+}
+
 TEST(DesktopAlertTest, WelcomeComesAfterTheLaunchDelayAndWaitsForOk) {
   DesktopSession& session = DesktopSession::current();
   ScratchDir home;
@@ -51,6 +61,9 @@ TEST(DesktopAlertTest, WelcomeComesAfterTheLaunchDelayAndWaitsForOk) {
   ASSERT_TRUE(window) << quillane.standardError();
   EXPECT_GE(seen - start, 600ms);
   EXPECT_TRUE(session.screenshot("welcome"));
+  // What ties the alert to Quillane's desktop entry (StartupWMClass).
+  EXPECT_EQ(windowsOfClass("--class", "quillane"), Lines{*window});
+  EXPECT_EQ(windowsOfClass("--classname", "quillane"), Lines{*window});
   EXPECT_FALSE(quillane.waitForExit(0ms)) << "it must wait for OK";
 
   EXPECT_TRUE(session.pressReturn(*window));
@@ -114,8 +127,9 @@ TEST(DesktopAlertTest, ADisplayThatGoesAwayDuringAnAlertGivesTheTerminalForm) {
   EXPECT_EQ(quillane.standardOutput(), kDriveNotRunningLine + kUnrecognisedLine);
 }
 
-// Quillane copied into a folder of its own, beside a stand-in alert helper that records its
-// arguments and then ends as `ending` says (shell code).
+// Quillane copied into a folder of its own, beside a stand-in alert helper that records the
+// message on its standard input, one line a start, and then ends as `ending` says (shell code).
+// A start with other than the one argument of Quillane's process id records "bad arguments".
 class StandInHelper {
  public:
   explicit StandInHelper(const std::string& ending) {
@@ -124,13 +138,18 @@ class StandInHelper {
     std::filesystem::copy_file(QUILLANE_WORKSPACE_MODULE,
                                dir_.at(std::string("bin/") + kWorkspaceModuleName));
     const std::string helper = dir_.at("bin/quillane-alert");
-    dir_.makeFile("bin/quillane-alert", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> " +
-                                            testing::shellQuoted(dir_.at("helper.log")) + "\n" +
-                                            ending + "\n");
+    const std::string log = testing::shellQuoted(dir_.at("helper.log"));
+    dir_.makeFile("bin/quillane-alert",
+                  "#!/bin/sh\nif [ $# -eq 1 ] && [ \"$1\" = \"$PPID\" ]; then\n"
+                  "  printf '%s\\n' \"$(cat)\" >> " +
+                      log +
+                      "\nelse\n"
+                      "  echo 'bad arguments' >> " +
+                      log + "\nfi\n" + ending + "\n");
     std::filesystem::permissions(helper, std::filesystem::perms::owner_all);
   }
   std::string executable() const { return dir_.at("bin/quillane"); }
-  // The arguments of every start so far, one a line.
+  // The message of every start so far, one a line.
   Lines starts() const { return testing::lines(testing::readFile(dir_.at("helper.log"))); }
 
  private:
@@ -155,14 +174,33 @@ TEST(DesktopAlertTest, AnAlertHelperThatDoesNotEndWellGivesTheTerminalFormFromTh
     const auto run =
         testing::runQuillane(kTwoAlertLinks, session.environment(home.path()), helper.executable());
     EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    const std::string first = encodedAlertMessage({kDriveNotRunning, kDriveNotRunningText, ""});
+    const std::string second = encodedAlertMessage({kUnrecognised, kUnrecognisedText, ""});
     if (c.shown) {
       EXPECT_EQ(run.standardOutput, "");
-      EXPECT_EQ(helper.starts(),
-                (Lines{kDriveNotRunning, kDriveNotRunningText, kUnrecognised, kUnrecognisedText}));
+      EXPECT_EQ(helper.starts(), (Lines{first, second}));
     } else {
       EXPECT_EQ(run.standardOutput, kDriveNotRunningLine + kUnrecognisedLine);
-      EXPECT_EQ(helper.starts(), (Lines{kDriveNotRunning, kDriveNotRunningText}));
+      EXPECT_EQ(helper.starts(), Lines{first});
     }
+  }
+}
+
+// A token is good for one activation: the first alert brings it to its helper, the second none,
+// whichever variable the desktop used.
+TEST(DesktopAlertTest, OnlyTheFirstAlertGetsTheActivationToken) {
+  DesktopSession& session = DesktopSession::current();
+  ScratchDir home;
+  for (const char* variable : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"}) {
+    SCOPED_TRACE(variable);
+    const StandInHelper helper("exit 0");
+    Environment environment = session.environment(home.path());
+    environment[variable] = "token-42";
+    const auto run = testing::runQuillane(kTwoAlertLinks, environment, helper.executable());
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_EQ(helper.starts(),
+              (Lines{encodedAlertMessage({kDriveNotRunning, kDriveNotRunningText, "token-42"}),
+                     encodedAlertMessage({kUnrecognised, kUnrecognisedText, ""})}));
   }
 }
 

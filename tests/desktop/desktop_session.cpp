@@ -209,7 +209,7 @@ XDisplay::XDisplay(const std::string& outputPrefix) {
   }
   xvfb_ = std::make_unique<ChildProcess>(
       "Xvfb",
-      std::vector<std::string>{"-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
+      std::vector<std::string>{"-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen", "0",
                                "1024x768x24"},
       Environment{{"PATH", "/usr/bin:/bin"}}, outputPrefix, pipeFds[1]);
   close(pipeFds[1]);

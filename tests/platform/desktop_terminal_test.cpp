@@ -41,5 +41,37 @@ TEST(TerminalBackendTest, EachActionIsOneEscapedLine) {
             "alert\tTitre\tLigne 1\\n\\nLigne 2\n");
 }
 
+// Every C0 control character and DEL becomes \xHH, so that no name can retitle or clear the
+// terminal or start a line of its own; everything else, UTF-8 and its bidi controls included,
+// stays as it is, so that a script sees the real title.
+TEST(TerminalBackendTest, ControlCharactersAreWrittenAsHexEscapes) {
+  static const struct {
+    std::string field;
+    std::string written;
+  } cases[] = {
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"\x01\x1f", "\\x01\\x1f"},
+      {"\x1b]0;pwned\x07", "\\x1b]0;pwned\\x07"},
+      {"fake\rreveal\t/etc/shadow", "fake\\x0dreveal\\t/etc/shadow"},
+      {"\x0b\x0c\x7f", "\\x0b\\x0c\\x7f"},
+      {"\\x41", "\\\\x41"},  // a backslash of the name stays distinguishable from an escape
+      {" ~\x80\xff", " ~\x80\xff"},
+      {"Rapport \u202efdp.exe", "Rapport \u202efdp.exe"},
+  };
+  for (const auto& c : cases) {
+    CapturedStream out;
+    const auto workspace = makeTerminalWorkspace(out.stream());
+    workspace->activateFileViewerSelectingURLs({FileURL("/d/" + c.field)});
+    EXPECT_EQ(out.text(), "reveal\t/d/" + c.written + "\n") << c.written;
+  }
+}
+
+TEST(TerminalBackendTest, AnAlertWritesItsNamesAsTheyAreBesideItsWording) {
+  CapturedStream out;
+  const auto alerts = makeTerminalAlertPresenter(out.stream());
+  alerts->runModal("Titre", AlertText("Chemin : ").appendName("a\nb\x1b").appendWording(" / "));
+  EXPECT_EQ(out.text(), "alert\tTitre\tChemin : a\\nb\\x1b / \n");
+}
+
 }  // namespace
 }  // namespace quillane

@@ -48,6 +48,17 @@ std::vector<TitleCase> titleCases() {
       // Names are appended exactly as they are: an NFD folder is not the NFC title.
       {"NfcTitleNfdOnDisk", kNFC, kNFD, std::nullopt, {"My Drive", kNFC}},
       {"NfdTitleNfdOnDisk", kNFD, kNFD, kNFD, {}},
+      // Shown in the terminal with every character of its own, none of them acting on it.
+      {"TerminalControlsNotOnDisk",
+       "x\rreveal\t/etc/shadow\x1b]0;t\x07\x1b[2J",
+       std::nullopt,
+       std::nullopt,
+       {"My Drive", "x\rreveal\t/etc/shadow\x1b]0;t\x07\x1b[2J"}},
+      {"RightToLeftOverrideNotOnDisk",
+       "Rapport \u202efdp.exe",
+       std::nullopt,
+       std::nullopt,
+       {"My Drive", "Rapport \u202efdp.exe"}},
       {"NewlineTabBackslash",
        "line\nfeed\tand\\back",
        "line\nfeed\tand\\back",

@@ -62,16 +62,20 @@ class RecordingWorkspace final : public Workspace {
   DesktopLog& log_;
 };
 
-// Presses OK at once, optionally running `whileShown` first (as a nested loop would).
+// Presses OK at once, optionally running `whileShown` first (as a nested loop would). Logs the
+// text's pieces joined, and keeps every text whole in `texts`, so a test can check which pieces
+// are names.
 class RecordingAlerts final : public AlertPresenter {
  public:
   explicit RecordingAlerts(DesktopLog& log) : log_(log) {}
-  void runModal(const std::string& title, const std::string& text) override {
-    log_.events.push_back("alert " + title + " | " + text);
+  void runModal(const std::string& title, const AlertText& text) override {
+    log_.events.push_back("alert " + title + " | " + text.plain());
+    texts.push_back(text);
     if (whileShown)
       whileShown();
   }
   std::function<void()> whileShown;
+  std::vector<AlertText> texts;
 
  private:
   DesktopLog& log_;

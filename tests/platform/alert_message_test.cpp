@@ -1,0 +1,43 @@
+#include "platform/alert_message.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quillane {
+namespace {
+
+TEST(AlertMessageTest, EveryPieceAndAnyByteComesBackAsItWent) {
+  const std::string anyBytes("a\0b\n7:\xff", 7);
+  const AlertMessage messages[] = {
+      {"Titre", AlertText(), ""},
+      {"Dossier introuvable", AlertText("Chemin : ").appendName(anyBytes).appendWording(" / "),
+       "token-1"},
+      {"", AlertText().appendName("").appendName(std::string(200000, 'n')), ""},
+  };
+  for (const AlertMessage& message : messages) {
+    EXPECT_EQ(decodedAlertMessage(encodedAlertMessage(message)), message);
+  }
+  EXPECT_EQ(encodedAlertMessage({"T", AlertText("Vu ").appendName("A/"), ""}), "t1:Tw3:Vu n2:A/");
+}
+
+TEST(AlertMessageTest, AnythingButExactlyOneMessageIsRefused) {
+  static const char* const refused[] = {
+      "",                            // no title
+      "w1:x",                        // no title first
+      "t1:Tt1:U",                    // a second title
+      "t1:Ta1:xa1:y",                // a second token
+      "t1:Tq1:x",                    // an unknown letter
+      "t2:T",                        // cut short
+      "t1:Tn",                       // a field without length
+      "t:T",                         // an empty length
+      "t+1:T",                       // not a plain decimal
+      "t99999999999999999999999:T",  // past any size
+  };
+  for (const char* bytes : refused) {
+    EXPECT_EQ(decodedAlertMessage(bytes), std::nullopt) << bytes;
+  }
+}
+
+}  // namespace
+}  // namespace quillane
