@@ -89,6 +89,9 @@ class Session:
             "LANG": "C.UTF-8",
             "GNUSTEP_CONFIG_FILE": self._gnustep_config(),
         }
+        for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):  # a sanitizer build's settings
+            if name in os.environ:
+                self.environment[name] = os.environ[name]
         # GNUstep's apps post to a distributed notification centre and start its daemon when none
         # answers; one of the session's own, started here, serves them and ends with the test.
         self.start(["/usr/bin/gdnc", "--no-fork"], "gdnc")
@@ -242,11 +245,18 @@ class GNUstepShellTest(unittest.TestCase):
                   % (title, seen, self.output(name), self.errors(name)))
 
     def dismiss(self, windows):
+        """Presses Return on the alert until the screen changes: without a window manager a key
+        press can be lost on a loaded machine."""
         before = self.session.screen()
-        self.session.press_return(windows[-1])
-        deadline = time.monotonic() + 10
-        while self.session.screen() == before and time.monotonic() < deadline:
-            time.sleep(0.1)
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline:
+            self.session.press_return(windows[-1])
+            pressed = time.monotonic()
+            while time.monotonic() < pressed + 2:
+                if self.session.screen() != before:
+                    return
+                time.sleep(0.1)
+        self.fail("the alert stayed up after Return")
 
     def test_without_a_link_the_welcome_comes_after_the_launch_delay_and_waits_for_ok(self):
         started = time.monotonic()
