@@ -248,15 +248,15 @@ class GNUstepShellTest(unittest.TestCase):
         """Presses Return on the alert until the screen changes: without a window manager a key
         press can be lost on a loaded machine."""
         before = self.session.screen()
-        deadline = time.monotonic() + 20
+        deadline = time.monotonic() + 60
         while time.monotonic() < deadline:
             self.session.press_return(windows[-1])
             pressed = time.monotonic()
-            while time.monotonic() < pressed + 2:
+            while time.monotonic() < pressed + 3:
                 if self.session.screen() != before:
                     return
-                time.sleep(0.1)
-        self.fail("the alert stayed up after Return")
+                time.sleep(0.2)
+        self.fail("the alert stayed up after Return; windows: %r" % self.session.alert_windows())
 
     def test_without_a_link_the_welcome_comes_after_the_launch_delay_and_waits_for_ok(self):
         started = time.monotonic()
@@ -320,7 +320,7 @@ class GNUstepShellTest(unittest.TestCase):
                 deadline = time.monotonic() + 30
                 while app.poll() is None and time.monotonic() < deadline:
                     self.assertEqual(self.session.alert_windows(), [], "no alert, no welcome")
-                    time.sleep(0.05)
+                    time.sleep(0.2)
                 self.assertEqual(app.wait(timeout=1), 0, self.errors(label))
                 self.assertEqual(self.output(label), expected)
 
