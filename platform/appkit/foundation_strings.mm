@@ -19,6 +19,9 @@ NSURL* foundationFileURL(const FileURL& url, BOOL isDirectory) {
   NSString* string =
       [[NSFileManager defaultManager] stringWithFileSystemRepresentation:path.c_str()
                                                                   length:path.size()];
+  if (string == nil) {
+    string = foundationString(path);  // bytes that the file system could not have made
+  }
   return [NSURL fileURLWithPath:string isDirectory:isDirectory];
 }
 

@@ -225,7 +225,7 @@ class GNUstepShellTest(unittest.TestCase):
         with open(os.path.join(self.session.scratch, name + ".err")) as err:
             return err.read()
 
-    def wait_for_alert(self, app, title, text, name, previous=None, timeout=30):
+    def wait_for_alert(self, app, log, title, text, shot, previous=None, timeout=30):
         """Waits until the alert (title, text) is on the screen and gives its window. When the
         previous alert is still up, its Return was lost (no window manager): it is pressed again."""
         deadline = time.monotonic() + timeout
@@ -233,41 +233,45 @@ class GNUstepShellTest(unittest.TestCase):
         while time.monotonic() < deadline:
             windows = self.session.alert_windows()
             if windows:
-                seen = self.session.read_screen(name)
+                seen = self.session.read_screen(shot)
                 if found_share(title, seen) >= OCR_MATCH and found_share(text, seen) >= OCR_MATCH:
                     return windows
                 if previous and found_share(previous[0], seen) >= OCR_MATCH:
-                    self.session.press_return(windows[-1])
+                    for window in windows:
+                        self.session.press_return(window)
             elif app.poll() is not None:
                 break
             time.sleep(0.2)
         self.fail("no alert %r; last seen on screen: %r; lines: %r; errors: %s"
-                  % (title, seen, self.output(name), self.errors(name)))
+                  % (title, seen, self.output(log), self.errors(log)))
 
-    def dismiss(self, windows):
-        """Presses Return on the alert until the screen changes: without a window manager a key
-        press can be lost on a loaded machine."""
+    def dismiss(self):
+        """Presses Return on the alert until the screen changes. Without a window manager a key
+        press can be lost on a loaded machine, and the window of an alert already dismissed can
+        still be listed for a moment: each try presses every alert window listed."""
         before = self.session.screen()
         deadline = time.monotonic() + 60
         while time.monotonic() < deadline:
-            self.session.press_return(windows[-1])
-            pressed = time.monotonic()
-            while time.monotonic() < pressed + 3:
-                if self.session.screen() != before:
-                    return
-                time.sleep(0.2)
-        self.fail("the alert stayed up after Return; windows: %r" % self.session.alert_windows())
+            for window in self.session.alert_windows():
+                self.session.press_return(window)
+                pressed = time.monotonic()
+                while time.monotonic() < pressed + 1.5:
+                    if self.session.screen() != before:
+                        return
+                    time.sleep(0.2)
+        self.fail("the alert stayed up after Return; windows: %r; on screen: %r"
+                  % (self.session.alert_windows(), self.session.read_screen("stuck")))
 
     def test_without_a_link_the_welcome_comes_after_the_launch_delay_and_waits_for_ok(self):
         started = time.monotonic()
         app = self.start_app([], "welcome")
-        windows = self.wait_for_alert(app, WELCOME_TITLE, WELCOME_TEXT, "welcome")
+        windows = self.wait_for_alert(app, "welcome", WELCOME_TITLE, WELCOME_TEXT, "welcome")
         self.assertGreaterEqual(time.monotonic() - started, LAUNCH_DELAY)
         self.assertEqual(len(windows), 1, "one welcome, shown once")
         time.sleep(0.5)
         self.assertIsNone(app.poll(), "it waits for OK")
 
-        self.dismiss(windows)
+        self.dismiss()
         self.assertEqual(app.wait(timeout=30), 0, self.errors("welcome"))
         self.assertEqual(self.output("welcome"), [])
 
@@ -284,7 +288,8 @@ class GNUstepShellTest(unittest.TestCase):
             if not isinstance(outcome, tuple):
                 continue
             title, text = outcome
-            windows = self.wait_for_alert(app, title, text, "sample-links-%d" % index, previous)
+            self.wait_for_alert(app, "sample-links", title, text, "sample-links-%d" % index,
+                                previous)
             # The alert holds the links after it back; the lines before it are out.
             self.assertEqual(self.output("sample-links"),
                              [line for line in expected[:index] if not isinstance(line, tuple)])
@@ -294,7 +299,7 @@ class GNUstepShellTest(unittest.TestCase):
                 self.assertEqual(len(self.session.alert_windows()), 1)
                 seen = self.session.read_screen("sample-links-held")
                 self.assertLess(found_share(WELCOME_TITLE, seen), OCR_MATCH, seen)
-            self.dismiss(windows)
+            self.dismiss()
             previous = outcome
 
         self.assertEqual(app.wait(timeout=30), 0, self.errors("sample-links"))
