@@ -49,9 +49,9 @@ TEST_F(FoundationStringsTest, FileURLsKeepThePathAndAreMadeForAnyBytes) {
   EXPECT_TRUE([url isFileURL]);
   EXPECT_EQ(utf8String([url path]), path);
 
-  NSURL* odd = foundationFileURL(FileURL("/tmp/na\xFFme"), NO);
+  NSURL* odd = foundationFileURL(FileURL("/Users/ada/na\xFFme"), NO);
   ASSERT_NE(odd, nil);
-  EXPECT_EQ(utf8String([odd path]).rfind("/tmp/na", 0), 0u);
+  EXPECT_EQ(utf8String([odd path]).rfind("/Users/ada/na", 0), 0u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ QUILLANE_APPKIT (the GNUstep executable), QUILLANE_TERMINAL (the terminal build)
 QUILLANE_MAKE_SAMPLE_HOME, and QUILLANE_SCREENSHOTS (a folder for the alerts' screenshots).
 """
 
+import base64
 import difflib
 import hashlib
 import os
@@ -36,6 +37,9 @@ WELCOME_TEXT = (
 # arrow, « »); another alert's text, or none, scores far below this.
 OCR_MATCH = 0.9
 LAUNCH_DELAY = 0.6
+# Where GNUstep's local name server keeps the notification centre's name, base64-encoded.
+GDNC_NAME = "/tmp/GNUstepSecure%d/NSMessagePort/names/%s" % (
+    os.getuid(), base64.b64encode(b"GDNCServer").decode())
 
 
 def normalised(text):
@@ -73,7 +77,7 @@ def snapshot(folder):
     return entries
 
 
-class Session:
+class Desktop:
     """One test's X display, GNUstep user folders and home, and the processes it started."""
 
     def __init__(self, test):
@@ -92,10 +96,18 @@ class Session:
         for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):  # a sanitizer build's settings
             if name in os.environ:
                 self.environment[name] = os.environ[name]
-        # GNUstep's apps post to a distributed notification centre and start its daemon when none
-        # answers; one of the session's own, started here, serves them and ends with the test.
-        self.start(["/usr/bin/gdnc", "--no-fork"], "gdnc")
-        time.sleep(0.3)
+        self._start_notification_centre()
+
+    def _start_notification_centre(self):
+        """GNUstep's apps post to a distributed notification centre and start its daemon, which
+        outlives them, when none answers. One of the test's own serves them instead and ends
+        with the test; the app must not start before it has registered its name."""
+        gdnc = self.start(["/usr/bin/gdnc", "--no-fork"], "gdnc")
+        deadline = time.monotonic() + 10
+        while not os.path.exists(GDNC_NAME) and gdnc.poll() is None:
+            if time.monotonic() > deadline:
+                raise RuntimeError("gdnc registered no name")
+            time.sleep(0.05)
 
     def folder(self, name):
         path = os.path.join(self.scratch, name)
@@ -142,7 +154,7 @@ class Session:
         return path
 
     def x_tool(self, *arguments):
-        """Runs an X tool on the session's display; its standard output, or "" on failure."""
+        """Runs an X tool on the test's display; its standard output, or "" on failure."""
         result = subprocess.run(list(arguments), capture_output=True, timeout=20,
                                 env={"PATH": "/usr/bin:/bin", "DISPLAY": self.display})
         return result.stdout.decode() if result.returncode == 0 else ""
@@ -188,22 +200,22 @@ class GNUstepShellTest(unittest.TestCase):
     def setUp(self):
         for program in (APPKIT, TERMINAL, MAKE_SAMPLE_HOME):
             self.assertTrue(os.access(program, os.X_OK), "not built: %r" % program)
-        self.session = Session(self)
-        subprocess.run([MAKE_SAMPLE_HOME, self.session.home], check=True, capture_output=True)
-        self.home_before = snapshot(self.session.home)
+        self.desktop = Desktop(self)
+        subprocess.run([MAKE_SAMPLE_HOME, self.desktop.home], check=True, capture_output=True)
+        self.home_before = snapshot(self.desktop.home)
 
     def tearDown(self):
-        self.assertEqual(snapshot(self.session.home), self.home_before, "the home was written to")
+        self.assertEqual(snapshot(self.desktop.home), self.home_before, "the home was written to")
 
     def sample_links(self):
-        listing = subprocess.run([MAKE_SAMPLE_HOME, self.session.folder("listing-home")],
+        listing = subprocess.run([MAKE_SAMPLE_HOME, self.desktop.folder("listing-home")],
                                  check=True, capture_output=True, text=True).stdout
         return [line.split("\t", 1)[1] for line in listing.splitlines()]
 
     def terminal_outcomes(self, links):
         """What the terminal build shows for `links` on the same home, in order: the lines of
         what it opens or reveals, and (title, text) for each alert."""
-        environment = {"PATH": "/usr/bin:/bin", "HOME": self.session.home}
+        environment = {"PATH": "/usr/bin:/bin", "HOME": self.desktop.home}
         result = subprocess.run([TERMINAL] + links, capture_output=True, text=True, timeout=60,
                                 env=environment)
         self.assertEqual(result.returncode, 0, result.stderr)
@@ -215,14 +227,14 @@ class GNUstepShellTest(unittest.TestCase):
         return outcomes
 
     def start_app(self, links, name):
-        return self.session.start([APPKIT] + links, name)
+        return self.desktop.start([APPKIT] + links, name)
 
     def output(self, name):
-        with open(os.path.join(self.session.scratch, name + ".out")) as out:
+        with open(os.path.join(self.desktop.scratch, name + ".out")) as out:
             return out.read().splitlines()
 
     def errors(self, name):
-        with open(os.path.join(self.session.scratch, name + ".err")) as err:
+        with open(os.path.join(self.desktop.scratch, name + ".err")) as err:
             return err.read()
 
     def wait_for_alert(self, app, log, title, text, shot, previous=None, timeout=30):
@@ -231,14 +243,14 @@ class GNUstepShellTest(unittest.TestCase):
         deadline = time.monotonic() + timeout
         seen = ""
         while time.monotonic() < deadline:
-            windows = self.session.alert_windows()
+            windows = self.desktop.alert_windows()
             if windows:
-                seen = self.session.read_screen(shot)
+                seen = self.desktop.read_screen(shot)
                 if found_share(title, seen) >= OCR_MATCH and found_share(text, seen) >= OCR_MATCH:
                     return windows
                 if previous and found_share(previous[0], seen) >= OCR_MATCH:
                     for window in windows:
-                        self.session.press_return(window)
+                        self.desktop.press_return(window)
             elif app.poll() is not None:
                 break
             time.sleep(0.2)
@@ -249,18 +261,18 @@ class GNUstepShellTest(unittest.TestCase):
         """Presses Return on the alert until the screen changes. Without a window manager a key
         press can be lost on a loaded machine, and the window of an alert already dismissed can
         still be listed for a moment: each try presses every alert window listed."""
-        before = self.session.screen()
+        before = self.desktop.screen()
         deadline = time.monotonic() + 60
         while time.monotonic() < deadline:
-            for window in self.session.alert_windows():
-                self.session.press_return(window)
+            for window in self.desktop.alert_windows():
+                self.desktop.press_return(window)
                 pressed = time.monotonic()
                 while time.monotonic() < pressed + 1.5:
-                    if self.session.screen() != before:
+                    if self.desktop.screen() != before:
                         return
                     time.sleep(0.2)
         self.fail("the alert stayed up after Return; windows: %r; on screen: %r"
-                  % (self.session.alert_windows(), self.session.read_screen("stuck")))
+                  % (self.desktop.alert_windows(), self.desktop.read_screen("stuck")))
 
     def test_without_a_link_the_welcome_comes_after_the_launch_delay_and_waits_for_ok(self):
         started = time.monotonic()
@@ -296,8 +308,8 @@ class GNUstepShellTest(unittest.TestCase):
             if previous is None:
                 # Held past the launch delay: a welcome would come up now, and must not.
                 time.sleep(max(0, started + 2 * LAUNCH_DELAY - time.monotonic()))
-                self.assertEqual(len(self.session.alert_windows()), 1)
-                seen = self.session.read_screen("sample-links-held")
+                self.assertEqual(len(self.desktop.alert_windows()), 1)
+                seen = self.desktop.read_screen("sample-links-held")
                 self.assertLess(found_share(WELCOME_TITLE, seen), OCR_MATCH, seen)
             self.dismiss()
             previous = outcome
@@ -324,7 +336,7 @@ class GNUstepShellTest(unittest.TestCase):
                 app = self.start_app(case_links, label)
                 deadline = time.monotonic() + 30
                 while app.poll() is None and time.monotonic() < deadline:
-                    self.assertEqual(self.session.alert_windows(), [], "no alert, no welcome")
+                    self.assertEqual(self.desktop.alert_windows(), [], "no alert, no welcome")
                     time.sleep(0.2)
                 self.assertEqual(app.wait(timeout=1), 0, self.errors(label))
                 self.assertEqual(self.output(label), expected)
