@@ -124,9 +124,11 @@ class Desktop:
         return process
 
     def _start_display(self):
+        # -noreset: Xvfb would otherwise reset, refusing connections for a moment, each time its
+        # last client leaves, which is between two runs of the app.
         read, write = os.pipe()
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24",
-                                 "-nolisten", "tcp"], pass_fds=(write,),
+                                 "-nolisten", "tcp", "-noreset"], pass_fds=(write,),
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write)
         self.test.addCleanup(end_process, xvfb)
