@@ -28,6 +28,7 @@ int main() {
   const AppKitFileManager fileManager(posixFileManager);
   const std::unique_ptr<Application> app = makeAppKitApplication();
 #if defined(GNUSTEP)
+  // GNUstep's NSWorkspace blocks without a workspace application: say what would be shown.
   const std::unique_ptr<Workspace> workspace = makeTerminalWorkspace(stdout);
 #else
   const std::unique_ptr<Workspace> workspace = makeAppKitWorkspace();

@@ -10,7 +10,7 @@
 #include "platform/appkit/foundation_strings.h"
 
 #if !defined(GNUSTEP)
-#include <dispatch/dispatch.h>
+#include <dispatch/dispatch.h>  // the main queue's timers; GNUstep here has no libdispatch
 #endif
 
 namespace quillane {
@@ -188,6 +188,7 @@ std::unique_ptr<Application> makeAppKitApplication() {
 
 @end
 
+// The timer target of asyncAfter, needed only where there is no libdispatch.
 #if defined(GNUSTEP)
 @implementation QuillaneTimerTask
 
