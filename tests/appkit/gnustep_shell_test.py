@@ -37,9 +37,6 @@ WELCOME_TEXT = (
 # arrow, « »); another alert's text, or none, scores far below this.
 OCR_MATCH = 0.9
 LAUNCH_DELAY = 0.6
-# Where GNUstep's local name server keeps the notification centre's name, base64-encoded.
-GDNC_NAME = "/tmp/GNUstepSecure%d/NSMessagePort/names/%s" % (
-    os.getuid(), base64.b64encode(b"GDNCServer").decode())
 
 
 def normalised(text):
@@ -92,6 +89,10 @@ class Desktop:
             "DISPLAY": self.display,
             "LANG": "C.UTF-8",
             "GNUSTEP_CONFIG_FILE": self._gnustep_config(),
+            # GNUstep's temporary folder, where its local name server keeps the names of the
+            # notification centre and of the app: one of the test's own, so that no other run of
+            # a GNUstep program can answer for them.
+            "TEMP": self._private_folder("gnustep-temporary"),
         }
         for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):  # a sanitizer build's settings
             if name in os.environ:
@@ -101,13 +102,22 @@ class Desktop:
     def _start_notification_centre(self):
         """GNUstep's apps post to a distributed notification centre and start its daemon, which
         outlives them, when none answers. One of the test's own serves them instead and ends
-        with the test; the app must not start before it has registered its name."""
+        with the test; the app must not start before it has registered its name (kept, base64
+        encoded, by GNUstep's local name server in its temporary folder)."""
         gdnc = self.start(["/usr/bin/gdnc", "--no-fork"], "gdnc")
         deadline = time.monotonic() + 10
-        while not os.path.exists(GDNC_NAME) and gdnc.poll() is None:
+        name = os.path.join(self.environment["TEMP"], "NSMessagePort", "names",
+                            base64.b64encode(b"GDNCServer").decode())
+        while not os.path.exists(name) and gdnc.poll() is None:
             if time.monotonic() > deadline:
                 raise RuntimeError("gdnc registered no name")
             time.sleep(0.05)
+
+    def _private_folder(self, name):
+        """A folder only its owner may enter, as GNUstep wants of its temporary folder."""
+        path = self.folder(name)
+        os.chmod(path, 0o700)
+        return path
 
     def folder(self, name):
         path = os.path.join(self.scratch, name)
