@@ -1,0 +1,49 @@
+// Quillane's process entry on AppKit (Quillane.app on macOS; the same shell under GNUstep):
+// builds the platform services, hands them to the delegate and runs NSApplication's event loop.
+// The command line is not read here: links come from the system's open events (see
+// platform/appkit/appkit_application.h).
+//
+// On macOS, Finder shows the results. Under GNUstep they are terminal lines on standard output,
+// as in Quillane's terminal mode, because GNUstep's NSWorkspace blocks without a workspace
+// application; alerts are NSAlerts on both.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "app/app_delegate.h"
+#include "platform/appkit/appkit_alert_presenter.h"
+#include "platform/appkit/appkit_application.h"
+#include "platform/appkit/appkit_file_manager.h"
+#include "platform/file_manager.h"
+
+#if defined(GNUSTEP)
+#include "platform/desktop_terminal.h"
+#else
+#include "platform/appkit/appkit_workspace.h"
+#endif
+
+int main() {
+  using namespace quillane;
+  RealFileManager posixFileManager;
+  const AppKitFileManager fileManager(posixFileManager);
+  const std::unique_ptr<Application> app = makeAppKitApplication();
+#if defined(GNUSTEP)
+  // GNUstep's NSWorkspace blocks without a workspace application: say what would be shown.
+  const std::unique_ptr<Workspace> workspace = makeTerminalWorkspace(stdout);
+#else
+  const std::unique_ptr<Workspace> workspace = makeAppKitWorkspace();
+#endif
+  const std::unique_ptr<AlertPresenter> alerts = makeAppKitAlertPresenter();
+
+  AppDelegate delegate(*app, *workspace, *alerts, fileManager);
+  app->run(delegate, {});
+  if (delegate.abandonedDiskWork()) {
+    // A worker still waits on a drive that does not answer and may wake at any time: end here,
+    // with everything it may use still in place, rather than run destructors under it.
+    std::fflush(stdout);
+    _exit(0);
+  }
+  return 0;
+}

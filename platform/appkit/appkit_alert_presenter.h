@@ -1,0 +1,17 @@
+// Modal alerts on AppKit: an NSAlert with the title as its message text, the text as its
+// informative text, and a single "OK" button, run with runModal. Bringing the application to the
+// front first is the caller's part (Application::activate).
+//
+// Text that is not well-formed UTF-8 is shown with U+FFFD in place of each ill-formed sequence, so
+// that no title from the drive can leave an alert without its text.
+#pragma once
+
+#include <memory>
+
+#include "platform/desktop.h"
+
+namespace quillane {
+
+std::unique_ptr<AlertPresenter> makeAppKitAlertPresenter();
+
+}  // namespace quillane

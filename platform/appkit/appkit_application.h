@@ -1,0 +1,25 @@
+// The application object on AppKit: the shared NSApplication, run as an accessory (no Dock icon,
+// no menu bar), with a delegate of its own that hands the launch and open-links events to an
+// ApplicationDelegate.
+//
+// Links come from the system's open events: application:openURLs: on macOS (Apple Events), and
+// under GNUstep application:openFiles:, which carries the command-line arguments. Either may come
+// before the end of launch; links that do are held and handed over just after it, from the run
+// loop, as on every other backend, so the welcome timer is already armed when they are handled.
+// Links passed to run() count as one more delivery of that kind.
+//
+// asyncAfter() runs its task on the main thread, also inside the modal loop of an alert: on the
+// main dispatch queue on macOS, as an NSTimer in the default and modal-panel run-loop modes under
+// GNUstep, which has no libdispatch here. terminate() goes through NSApp, which ends the process:
+// nothing pending runs after it.
+#pragma once
+
+#include <memory>
+
+#include "platform/desktop.h"
+
+namespace quillane {
+
+std::unique_ptr<Application> makeAppKitApplication();
+
+}  // namespace quillane

@@ -1,0 +1,218 @@
+#include "platform/appkit/appkit_application.h"
+
+#import <AppKit/AppKit.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/appkit/foundation_strings.h"
+
+#if !defined(GNUSTEP)
+#include <dispatch/dispatch.h>  // the main queue's timers; GNUstep here has no libdispatch
+#endif
+
+namespace quillane {
+class AppKitApplication;
+}
+
+// Receives NSApplication's callbacks and passes them on to the C++ application object.
+@interface QuillaneApplicationDelegate : NSObject <NSApplicationDelegate> {
+  quillane::AppKitApplication* _application;
+}
+- (id)initWithApplication:(quillane::AppKitApplication*)application;
+@end
+
+#if defined(GNUSTEP)
+// One task of asyncAfter under GNUstep: the target of a one-shot NSTimer, which retains it until
+// the timer is invalidated. The task runs once: a timer scheduled in two modes is still due in the
+// modal one while its task runs an alert, and GNUstep invalidates it only after the task returns.
+@interface QuillaneTimerTask : NSObject {
+  std::function<void()>* _task;
+}
+- (id)initWithTask:(std::function<void()>)task;
+- (void)fire:(NSTimer*)timer;
+@end
+#endif
+
+namespace quillane {
+
+class AppKitApplication final : public Application {
+ public:
+  void run(ApplicationDelegate& delegate, std::vector<std::string> links) override {
+    NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
+    delegate_ = &delegate;
+    if (!links.empty()) {
+      linksArrived(std::move(links));
+    }
+    NSApplication* app = makeAccessoryApplication();
+    QuillaneApplicationDelegate* appDelegate =
+        [[QuillaneApplicationDelegate alloc] initWithApplication:this];
+    [app setDelegate:appDelegate];
+    [app run];
+    [app setDelegate:nil];
+    [appDelegate release];
+    delegate_ = nullptr;
+    [pool drain];
+  }
+
+  void asyncAfter(std::chrono::milliseconds delay, std::function<void()> task) override {
+    const double seconds = std::chrono::duration<double>(delay).count();
+#if defined(GNUSTEP)
+    // No libdispatch under GNUstep here: a timer in the run loop's default mode, and in the modal
+    // mode so that it also fires while an alert is up, as the main queue's tasks do on macOS.
+    QuillaneTimerTask* target = [[QuillaneTimerTask alloc] initWithTask:std::move(task)];
+    NSTimer* timer = [NSTimer timerWithTimeInterval:seconds
+                                             target:target
+                                           selector:@selector(fire:)
+                                           userInfo:nil
+                                            repeats:NO];
+    [target release];
+    NSRunLoop* loop = [NSRunLoop currentRunLoop];
+    [loop addTimer:timer forMode:NSDefaultRunLoopMode];
+    [loop addTimer:timer forMode:NSModalPanelRunLoopMode];
+#else
+    __block std::function<void()> pending = std::move(task);
+    dispatch_after(dispatch_time(DISPATCH_TIME_NOW, static_cast<int64_t>(seconds * NSEC_PER_SEC)),
+                   dispatch_get_main_queue(), ^{
+                     pending();
+                   });
+#endif
+  }
+
+  void terminate() override {
+    [NSApp terminate:nil];
+  }
+
+  void activate() override {
+#if defined(GNUSTEP)
+    // GNUstep has only the older call.
+    [NSApp activateIgnoringOtherApps:YES];
+#else
+    if (@available(macOS 14.0, *)) {
+      [NSApp activate];
+    } else {
+      [NSApp activateIgnoringOtherApps:YES];
+    }
+#endif
+  }
+
+  // The end of launch: the delegate first, so that its timer is armed, then any links that came
+  // before it, from the run loop.
+  void didFinishLaunching() {
+    launched_ = true;
+    delegate_->applicationDidFinishLaunching();
+    if (linksPending_) {
+      asyncAfter(std::chrono::milliseconds(0), [this] {
+        std::vector<std::string> links = std::move(pending_);
+        pending_.clear();
+        delegate_->applicationOpenURLs(links);
+      });
+    }
+  }
+
+  // Links from an open event: held until the end of launch, handed over at once after it. An
+  // empty list counts too: the delegate then ends the application without a welcome.
+  void linksArrived(std::vector<std::string> links) {
+    if (!launched_) {
+      linksPending_ = true;
+      pending_.insert(pending_.end(), links.begin(), links.end());
+      return;
+    }
+    delegate_->applicationOpenURLs(links);
+  }
+
+ private:
+  // The shared application, with no Dock icon and no menu bar.
+  static NSApplication* makeAccessoryApplication() {
+#if defined(GNUSTEP)
+    // GNUstep has no activation policy. The nearest is no application icon, which it reads from
+    // the defaults as the application object is made.
+    [[NSUserDefaults standardUserDefaults]
+        registerDefaults:[NSDictionary dictionaryWithObject:[NSNumber numberWithBool:YES]
+                                                     forKey:@"GSSuppressAppIcon"]];
+    return [NSApplication sharedApplication];
+#else
+    NSApplication* app = [NSApplication sharedApplication];
+    [app setActivationPolicy:NSApplicationActivationPolicyAccessory];
+    return app;
+#endif
+  }
+
+  ApplicationDelegate* delegate_ = nullptr;
+  bool launched_ = false;
+  bool linksPending_ = false;
+  std::vector<std::string> pending_;
+};
+
+std::unique_ptr<Application> makeAppKitApplication() {
+  return std::make_unique<AppKitApplication>();
+}
+
+}  // namespace quillane
+
+@implementation QuillaneApplicationDelegate
+
+- (id)initWithApplication:(quillane::AppKitApplication*)application {
+  if ((self = [super init]) != nil) {
+    _application = application;
+  }
+  return self;
+}
+
+- (void)applicationDidFinishLaunching:(NSNotification*)notification {
+  (void)notification;
+  _application->didFinishLaunching();
+}
+
+- (void)application:(NSApplication*)app openURLs:(NSArray*)urls {
+  (void)app;
+  std::vector<std::string> links;
+  for (NSUInteger i = 0; i < [urls count]; ++i) {
+    links.push_back(quillane::utf8String([[urls objectAtIndex:i] absoluteString]));
+  }
+  _application->linksArrived(std::move(links));
+}
+
+// GNUstep hands the command-line arguments here, in order. On macOS links always come through
+// application:openURLs:, which takes precedence when a delegate has both.
+- (void)application:(NSApplication*)app openFiles:(NSArray*)names {
+  (void)app;
+  std::vector<std::string> links;
+  for (NSUInteger i = 0; i < [names count]; ++i) {
+    links.push_back(quillane::utf8String([names objectAtIndex:i]));
+  }
+  _application->linksArrived(std::move(links));
+}
+
+@end
+
+// The timer target of asyncAfter, needed only where there is no libdispatch.
+#if defined(GNUSTEP)
+@implementation QuillaneTimerTask
+
+- (id)initWithTask:(std::function<void()>)task {
+  if ((self = [super init]) != nil) {
+    _task = new std::function<void()>(std::move(task));
+  }
+  return self;
+}
+
+- (void)dealloc {
+  delete _task;
+  [super dealloc];
+}
+
+- (void)fire:(NSTimer*)timer {
+  std::function<void()>* task = _task;
+  _task = nullptr;
+  [timer invalidate];  // releases this target: nothing below may touch it
+  if (task != nullptr) {
+    (*task)();
+    delete task;
+  }
+}
+
+@end
+#endif

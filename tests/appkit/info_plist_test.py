@@ -1,0 +1,56 @@
+"""Quillane.app's Info.plist, rendered from packaging/macos/Info.plist.in as CMake renders it for
+the bundle, and read back with plistlib: the values Launch Services and the Dock act on."""
+
+import os
+import plistlib
+import re
+import subprocess
+import tempfile
+import unittest
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+def project_version():
+    with open(os.path.join(ROOT, "CMakeLists.txt")) as cmake:
+        match = re.search(r"project\(\s*Quillane\s+VERSION\s+([0-9.]+)", cmake.read())
+    return match.group(1)
+
+
+class InfoPlistTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.version = project_version()
+        with tempfile.TemporaryDirectory() as scratch:
+            output = os.path.join(scratch, "Info.plist")
+            subprocess.run(["cmake", "-DQUILLANE_BUNDLE_VERSION=" + cls.version,
+                            "-DOUTPUT=" + output, "-P",
+                            os.path.join(ROOT, "packaging/macos/render_info_plist.cmake")],
+                           check=True)
+            with open(output, "rb") as rendered:
+                cls.text = rendered.read()
+        cls.plist = plistlib.loads(cls.text)
+
+    def test_every_reference_is_filled_in(self):
+        self.assertNotIn(b"${", self.text)
+        self.assertNotIn(b"@", self.text)
+
+    def test_the_bundle_is_an_application_named_for_its_executable_at_the_project_version(self):
+        self.assertEqual(self.plist["CFBundlePackageType"], "APPL")
+        self.assertEqual(self.plist["CFBundleExecutable"], "Quillane")
+        self.assertRegex(self.plist["CFBundleIdentifier"], r"^[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)+$")
+        self.assertEqual(self.plist["CFBundleShortVersionString"], self.version)
+        self.assertEqual(self.plist["CFBundleVersion"], self.version)
+
+    def test_it_handles_the_tessaline_scheme(self):
+        schemes = [scheme for kind in self.plist["CFBundleURLTypes"]
+                   for scheme in kind["CFBundleURLSchemes"]]
+        self.assertEqual(schemes, ["tessaline"])
+
+    def test_it_is_an_accessory_for_macos_13_and_later(self):
+        self.assertIs(self.plist["LSUIElement"], True)
+        self.assertEqual(self.plist["LSMinimumSystemVersion"], "13.0")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
