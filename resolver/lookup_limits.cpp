@@ -38,7 +38,6 @@ bool restrictConnection(sqlite3* db) {
       applied != 1) {
     return false;
   }
-  sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
   return sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 

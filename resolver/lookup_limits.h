@@ -21,13 +21,9 @@ namespace quillane {
 inline constexpr int kMaxChainRows = 65;
 
 // The longest title that is read. Drive titles stay far below 4 KiB and names on disk below 256
-// bytes; a longer title is not a real one.
+// bytes; a longer title is not a real one. SQLite has read the value by then, within the heap
+// limit; the cap keeps 65 such titles from reaching the alert that lists them.
 inline constexpr int kMaxTitleBytes = 32 * 1024;
-
-// The longest string, blob or row the connection handles (SQLITE_LIMIT_LENGTH). The limit
-// covers whole table rows, which hold other columns beside the title, so it stays far above
-// kMaxTitleBytes; it stops one value from filling memory before the title is looked at.
-inline constexpr int kMaxValueBytes = 1024 * 1024;
 
 // All the memory that SQLite may hold while one account is asked: its page cache (2 MB by
 // default), the schema, the statements and the sorting of at most kMaxChainRows rows.
@@ -53,9 +49,9 @@ class HeapLimit {
   sqlite3_int64 previous_;
 };
 
-// Restricts `db` before anything is prepared on it: functions in its schema must be innocuous
-// (trusted_schema off), temporary tables and sorts stay in memory (under the heap limit, never
-// in files), values are limited to kMaxValueBytes, and closing never checkpoints. False when a
+// Restricts `db` before anything is prepared on it: functions and virtual tables used by its
+// schema must be innocuous (trusted_schema off), temporary tables and sorts stay in memory
+// (under the heap limit, never in files), and closing never checkpoints. False when a
 // setting could not be made; the connection must then not be used.
 bool restrictConnection(sqlite3* db);
 

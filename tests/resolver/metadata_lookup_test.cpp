@@ -232,7 +232,15 @@ TEST_F(LookupTest, NoDriveFsFolderKnowsNothing) {
 
 TEST_F(LookupTest, WaitsForAnExclusiveLockToBeReleased) {
   const std::string path = account("acct");
-  DriveFsDatabase().folder(1, "x", "Locked").write(path);
+  // A chain of 64 steps, so that the query after the wait does enough work to look at its budget.
+  DriveFsDatabase db;
+  std::vector<std::string> titles;
+  for (int i = 1; i <= 65; ++i) {
+    db.folder(i, i == 65 ? "x" : "up" + std::to_string(i), "L" + std::to_string(i),
+              i == 1 ? std::nullopt : std::optional<std::int64_t>(i - 1));
+    titles.push_back("L" + std::to_string(i));
+  }
+  db.write(path);
 
   std::promise<void> locked;
   std::thread writer([&] {
@@ -240,7 +248,8 @@ TEST_F(LookupTest, WaitsForAnExclusiveLockToBeReleased) {
     sqlite3_open(path.c_str(), &db);
     sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
     locked.set_value();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // Longer than the lookup's budget of processor time, which waiting does not spend.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
   });
@@ -249,8 +258,8 @@ TEST_F(LookupTest, WaitsForAnExclusiveLockToBeReleased) {
   const auto chain = lookup("x");
   const auto waited = std::chrono::steady_clock::now() - start;
   writer.join();
-  EXPECT_EQ(chain, (TitleChain{{"Locked"}, false}));
-  EXPECT_GE(waited, std::chrono::milliseconds(500));  // it did meet the lock, and waited it out
+  EXPECT_EQ(chain, (TitleChain{titles, false}));
+  EXPECT_GE(waited, std::chrono::milliseconds(1000));  // it did meet the lock, and waited it out
 }
 
 }  // namespace
