@@ -25,9 +25,10 @@ inline constexpr int kMaxChainRows = 65;
 // limit; the cap keeps 65 such titles from reaching the alert that lists them.
 inline constexpr int kMaxTitleBytes = 32 * 1024;
 
-// All the memory that SQLite may hold while one account is asked: its page cache (2 MB by
-// default), the schema, the statements and the sorting of at most kMaxChainRows rows.
-inline constexpr sqlite3_int64 kHeapLimitBytes = 32 * 1024 * 1024;
+// All the memory that SQLite may hold while one account is asked. A lookup on a million items
+// peaks at about 160 KB; a query that scans fills at most the page cache (2 MB by default).
+// Freed memory stays with the process, so its peak resident size can reach about twice this.
+inline constexpr sqlite3_int64 kHeapLimitBytes = 8 * 1024 * 1024;
 
 // The processor time one account's queries may take, in milliseconds. An indexed lookup on a
 // million items takes well under a millisecond. Only this thread's processor time counts, so

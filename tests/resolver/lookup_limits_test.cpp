@@ -141,7 +141,7 @@ TEST_F(HostileDatabaseTest, TitleAtTheCapAndTheLongestChainAreRead) {
   EXPECT_EQ(chain->titles.back(), "T65");
 }
 
-// 65 titles of 1 MiB each: sorting them needs twice the heap limit. Without the limit
+// 65 titles of 1 MiB each: sorting them needs eight times the heap limit. Without the limit
 // SQLite's memory peaks past 65 MB before the title cap is reached.
 TEST_F(HostileDatabaseTest, MemoryStaysUnderTheHeapLimit) {
   writeSql(database(), chainSql(65, "hex(zeroblob(512 * 1024)) || i"));

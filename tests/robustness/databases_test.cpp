@@ -142,6 +142,83 @@ TEST(LockedDatabaseTest, NextAccountAnswersAfterTheBusyTimeout) {
   EXPECT_EQ(home.snapshot(), before);
 }
 
+// Databases that used to exhaust Quillane: 10,000 live rows for the one id (3.9 s and 107 MB),
+// an `items` view that never ends (for ever, with temporary files growing), 65 titles of 1 MiB
+// (memory growing with their size). Each now costs at most the query budget and a few tens of MB
+// at the peak, its account knows nothing, and the next account answers.
+struct ExhaustingDatabase {
+  const char* name;
+  std::string sql;
+};
+
+std::string numbered(int count) {
+  return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+         std::to_string(count) + ") ";
+}
+
+std::vector<ExhaustingDatabase> exhaustingDatabases() {
+  const std::string looseItems =
+      "CREATE TABLE items (stable_id INTEGER, id TEXT, trashed INTEGER, is_folder INTEGER, "
+      "local_title TEXT); CREATE TABLE stable_parents (item_stable_id, parent_stable_id);";
+  return {
+      {"TenThousandRowsForTheId",
+       looseItems + "INSERT INTO items VALUES (1, 'top', 0, 1, 'My Drive');" + numbered(10000) +
+           "INSERT INTO items SELECT 2, 'target', 0, 1, 'A' FROM n;"
+           "INSERT INTO stable_parents VALUES (2, 1);"},
+      {"ItemsViewThatNeverEnds",
+       "CREATE TABLE stable_parents (item_stable_id, parent_stable_id);"
+       "CREATE VIEW items AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+       "SELECT i AS stable_id, 'target' AS id, 0 AS trashed, 1 AS is_folder, 'A' AS "
+       "local_title FROM n ORDER BY i DESC;"},
+      {"SixtyFiveTitlesOfOneMebibyte",
+       looseItems + numbered(65) +
+           "INSERT INTO items SELECT i, CASE i WHEN 65 THEN 'target' ELSE 'up' || i END, 0, 1, "
+           "hex(zeroblob(512 * 1024)) || i FROM n;" +
+           numbered(64) + "INSERT INTO stable_parents SELECT i + 1, i FROM n;"},
+  };
+}
+
+void PrintTo(const ExhaustingDatabase& database, std::ostream* out) {
+  *out << database.name;
+}
+
+class ExhaustingDatabaseTest : public ::testing::TestWithParam<ExhaustingDatabase> {};
+
+TEST_P(ExhaustingDatabaseTest, EndsSoonInLittleMemoryAndTheNextAccountAnswers) {
+  DriveHome home;
+  fs::create_directories(home.account("a"));
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(home.database("a").c_str(), &db), SQLITE_OK);
+    const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> guard(db, &sqlite3_close);
+    ASSERT_EQ(sqlite3_exec(db, GetParam().sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+  }
+  home.writeDatabase("b", chainDatabase());
+  fs::create_directories(home.at(std::string(DriveHome::kMyDrive) + "/A"));
+  const auto before = home.snapshot();
+
+  // GNU time reports the peak resident size of Quillane alone, in KiB.
+  const std::string peakFile = home.at("peak-kib");
+  const ProcessResult run = runProcess(
+      "/usr/bin/time",
+      {"-f", "%M", "-o", peakFile, QUILLANE_EXECUTABLE, "tessaline://open?id=target"},
+      // Under AddressSanitizer, freed memory would otherwise count for 256 MB of quarantine.
+      {{"HOME", home.dir().path()},
+       {"PATH", "/usr/bin:/bin"},
+       {"ASAN_OPTIONS", "quarantine_size_mb=1"}});
+
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.standardOutput, openLine(home.at(std::string(DriveHome::kMyDrive) + "/A")));
+  EXPECT_LT(run.elapsed.count(), 3000);  // the budget is 1 s of processor time
+  EXPECT_LT(std::stol(readFile(peakFile)), 48 * 1024) << "KiB";
+  EXPECT_EQ(home.snapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, ExhaustingDatabaseTest,
+                         ::testing::ValuesIn(exhaustingDatabases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The side files of the database of account "a" in every layout it can have, with and without
 // a live writer in another process. "target" (My Drive / A) is in the database file; "late"
 // (My Drive / Late) was committed afterwards and, where a -wal remains, is only there.
