@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -99,6 +100,57 @@ INSTANTIATE_TEST_SUITE_P(Layouts, LookupLayoutTest,
                                            LayoutCase{"WalAtRest", {true, true}, false},
                                            LayoutCase{"WalHeldOpen", {true, true}, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every file of `folder` by name, with its bytes.
+std::map<std::string, std::string> filesOf(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : entriesOf(folder)) {
+    files[name] = testing::readFile(folder + "/" + name);
+  }
+  return files;
+}
+
+// A WAL database whose writer crashed after committing "late", with the side files it left in
+// each layout. Whatever the -wal holds is found, and no side file is made, changed or removed.
+struct CrashLayout {
+  const char* name;
+  const char* sqlAfterTheCommit;
+  const char* removedSideFile;
+};
+
+void PrintTo(const CrashLayout& layout, std::ostream* out) {
+  *out << layout.name;
+}
+
+class CrashLayoutTest : public LookupTest, public ::testing::WithParamInterface<CrashLayout> {};
+
+TEST_P(CrashLayoutTest, FindsEveryCommitAndWritesNothing) {
+  const std::string path = account("acct");
+  sampleDrive().write(path, {true, true});
+  {
+    const testing::DriveFsWriter writer(path,
+                                        std::string("PRAGMA wal_autocheckpoint=0;") +
+                                            testing::insertFolderSql(40, "late", "Late", 10) +
+                                            GetParam().sqlAfterTheCommit,
+                                        testing::WriterEnd::crashes);
+    ASSERT_TRUE(writer.ran());
+  }
+  if (*GetParam().removedSideFile != '\0') {
+    ASSERT_TRUE(std::filesystem::remove(path + GetParam().removedSideFile));
+  }
+  const auto before = filesOf(home.at(kDriveFS + "acct"));
+
+  EXPECT_EQ(lookup("late"), (TitleChain{{"My Drive", "Late"}, false}));
+  EXPECT_EQ(lookup("plan"), (TitleChain{{"My Drive", "Projets", "plan.txt"}, true}));
+
+  EXPECT_EQ(filesOf(home.at(kDriveFS + "acct")), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SideFiles, CrashLayoutTest,
+    ::testing::Values(CrashLayout{"LogAndIndex", "", ""}, CrashLayout{"LogOnly", "", "-shm"},
+                      CrashLayout{"IndexOnly", "PRAGMA wal_checkpoint(TRUNCATE);", "-wal"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LookupTest, WalAtRestInAFolderWithUriCharacters) {
   const std::string path = account("odd ?#%25&= \xC3\xA9");
