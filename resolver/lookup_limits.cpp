@@ -1,6 +1,7 @@
 #include "resolver/lookup_limits.h"
 
 #include <memory>
+#include <string_view>
 
 namespace quillane {
 
@@ -60,19 +61,30 @@ int QueryBudget::spent(void* budget) {
 }
 
 bool chainTablesArePlain(sqlite3* db) {
-  // From the schema as SQLite parsed it, which is what the chain query will read.
-  constexpr char kQuery[] =
-      "SELECT count(*) FROM pragma_table_list WHERE schema = 'main' AND type = 'table' AND "
-      "name COLLATE NOCASE IN ('items', 'stable_parents')";
+  // From the schema as SQLite parsed it, which is what the chain query will read. The pragma is
+  // cheaper to prepare than a query on its table-valued form; a DriveFS schema has a few dozen
+  // tables.
   sqlite3_stmt* prepared = nullptr;
-  if (sqlite3_prepare_v2(db, kQuery, -1, &prepared, nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v2(db, "PRAGMA main.table_list", -1, &prepared, nullptr) != SQLITE_OK) {
     sqlite3_finalize(prepared);
     return false;
   }
   const std::unique_ptr<sqlite3_stmt, StatementFinalizer> statement(prepared);
-  return sqlite3_step(statement.get()) == SQLITE_ROW &&
-         sqlite3_column_int(statement.get(), 0) == 2 &&
-         sqlite3_step(statement.get()) == SQLITE_DONE;
+  int plain = 0;
+  int stepped = SQLITE_ROW;
+  while ((stepped = sqlite3_step(statement.get())) == SQLITE_ROW) {
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 1));
+    const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 2));
+    if (name == nullptr || type == nullptr ||
+        (sqlite3_stricmp(name, "items") != 0 && sqlite3_stricmp(name, "stable_parents") != 0)) {
+      continue;
+    }
+    if (std::string_view(type) != "table") {
+      return false;
+    }
+    ++plain;
+  }
+  return stepped == SQLITE_DONE && plain == 2;
 }
 
 }  // namespace quillane
