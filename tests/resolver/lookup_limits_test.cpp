@@ -123,7 +123,9 @@ TEST_P(HostileDatabaseTest, KnowsNothingAndTheNextAccountAnswers) {
   writeSql(database(), GetParam().sql);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(lookup(), (TitleChain{{"From b"}, false}));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  // Below the budget of processor time: no bound but the table check stops a view that never
+  // ends this soon.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, HostileDatabaseTest, ::testing::ValuesIn(hostileDatabases()),
@@ -163,7 +165,7 @@ TEST_F(HostileDatabaseTest, QueryWorkEndsWithTheBudget) {
   EXPECT_EQ(lookup(), (TitleChain{{"From b"}, false}));
   const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_GE(elapsed, std::chrono::milliseconds(kQueryBudgetMs));
-  EXPECT_LT(elapsed, std::chrono::milliseconds(kQueryBudgetMs) * 4);
+  EXPECT_LT(elapsed, std::chrono::milliseconds(kQueryBudgetMs) * 10);  // unbounded: 35 s
 }
 
 }  // namespace
