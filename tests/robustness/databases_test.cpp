@@ -297,6 +297,14 @@ std::vector<SideFileLayout> sideFileLayouts() {
                             WriterEnd::keepsRunning);
        },
        false, false, false},
+      // A -wal beside an empty file: SQLite's pager would delete such a -wal as stale.
+      {"LogBesideAnEmptyFile",
+       [](const DriveHome& home) {
+         walDatabase(home, kLateSql, WriterEnd::crashes, "-shm");
+         writeBytes(home.database("a"), "");
+         return nullptr;
+       },
+       false, false},
       {"RollbackAtRest",
        [](const DriveHome& home) {
          home.writeDatabase("a", chainDatabase());
