@@ -3,8 +3,11 @@
 // resolves an identifier on it.
 //
 // Titles come from a pool that holds the awkward cases (empty, ".", "..", "/", My Drive with a
-// no-break space, NFC and NFD forms, ill-formed UTF-8, control characters, long names) and from
-// the input itself. Besides running under the sanitizers, it checks:
+// no-break space, NFC and NFD forms, ill-formed UTF-8, control characters, long names, titles at
+// and past the longest one the lookup reads) and from the input itself. A WAL database may be
+// left as a writer's crash leaves it, with one item moved to the trash by a commit that only its
+// -wal holds, and with both side files, the -wal alone or the -shm alone (which loses that
+// commit). Besides running under the sanitizers, it checks:
 //   - a folder result (exact, partial) is an existing folder, and a file result an existing
 //     entry, inside one of the home's drive mounts, with no "." or ".." component;
 //   - "not on disk" carries at least one title;
@@ -12,6 +15,9 @@
 //   - every file in the account folders is byte for byte what it was, and no file is added
 //     (not even the -wal and -shm files that a reader of a WAL database could leave);
 //   - with no mount, the result is exactly "drive not running";
+//   - the lookup gives what it gives on a copy of the account folders in which SQLite, allowed to
+//     write, has moved every commit into the database file and dropped the side files: the
+//     read-only reading of each side-file layout finds every commit;
 //   - where the input makes the answer certain, it is that answer: the fuzzer may make the item's
 //     whole chain as folders under a mount's "My Drive" (and the file, for a file item), and when
 //     the first account that knows the identifier has a readable database holding it once,
@@ -21,6 +27,7 @@
 //     when it exists.
 
 #include <fuzzer/FuzzedDataProvider.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +45,7 @@
 
 #include "platform/file_manager.h"
 #include "resolver/drive_resolver.h"
+#include "resolver/lookup_limits.h"
 #include "tests/support/drive_fs_database.h"
 #include "tests/support/recording_file_manager.h"
 #include "tests/support/scratch_dir.h"
@@ -50,7 +58,7 @@ namespace fs = std::filesystem;
 const std::string kDriveFs = "Library/Application Support/Google/DriveFS/";
 const std::string kCloudStorage = "Library/CloudStorage/";
 
-const std::array<std::string, 20> kTitles = {"My Drive",
+const std::array<std::string, 22> kTitles = {"My Drive",
                                              "Mon Drive",
                                              "My\xC2\xA0"
                                              "Drive",
@@ -70,7 +78,9 @@ const std::array<std::string, 20> kTitles = {"My Drive",
                                              std::string(300, 'x'),
                                              "Shared drives",
                                              ".hidden",
-                                             "Computers"};
+                                             "Computers",
+                                             std::string(kMaxTitleBytes, 'L'),
+                                             std::string(kMaxTitleBytes + 1, 'L')};
 
 const std::array<std::string, 5> kIds = {"root", "A1", "B2", "C3", "D4"};
 
@@ -103,6 +113,45 @@ struct WrittenDatabase {
   std::vector<testing::DriveFsItem> items;  // by stable_id, from 1
   std::map<int, std::set<int>> parents;     // stable_id to its parents' stable_ids
 };
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+enum class CrashLayout { commitKept, commitLost, failed };
+
+// Leaves the WAL database at `path` as a writer's crash would, just after it committed the item
+// `trashed` to the trash (in the -wal only): with both side files (`layout` 0), the -wal alone
+// (1) or the -shm alone (2, the commit lost). The writer runs in this process and closes, which
+// would checkpoint and remove the side files, so their bytes are taken while it is open and put
+// back after.
+CrashLayout leaveCrashLayout(const std::string& path, int trashed, int layout) {
+  const std::string file = testing::readFile(path);
+  sqlite3* db = nullptr;
+  bool committed = sqlite3_open(path.c_str(), &db) == SQLITE_OK;
+  const std::string sql =
+      "PRAGMA wal_autocheckpoint=0; UPDATE items SET trashed = 1 WHERE "
+      "stable_id = " +
+      std::to_string(trashed);
+  committed = committed && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  const std::string wal = testing::readFile(path + "-wal");
+  const std::string shm = testing::readFile(path + "-shm");
+  sqlite3_close(db);
+  std::error_code ignored;
+  fs::remove(path + "-wal", ignored);
+  fs::remove(path + "-shm", ignored);
+  writeBytes(path, file);
+  if (!committed || wal.empty() || shm.empty()) {
+    return CrashLayout::failed;
+  }
+  if (layout != 2) {
+    writeBytes(path + "-wal", wal);
+  }
+  if (layout != 1) {
+    writeBytes(path + "-shm", shm);
+  }
+  return layout == 2 ? CrashLayout::commitLost : CrashLayout::commitKept;
+}
 
 WrittenDatabase writeDatabase(FuzzedDataProvider& input, const std::string& path) {
   WrittenDatabase written;
@@ -143,12 +192,26 @@ WrittenDatabase writeDatabase(FuzzedDataProvider& input, const std::string& path
       }
     }
   }
+  const testing::DriveFsLayout layout{input.ConsumeBool(), input.ConsumeBool()};
   try {
-    db.write(path, {input.ConsumeBool(), input.ConsumeBool()});
+    db.write(path, layout);
     written.readable = true;
   } catch (const std::exception&) {
     // A fixture SQLite refuses is simply a missing database, but what it holds is not known.
     written.known = false;
+    return written;
+  }
+  if (layout.wal && input.ConsumeBool()) {
+    const int trashed = input.ConsumeIntegralInRange(1, count);
+    switch (leaveCrashLayout(path, trashed, input.ConsumeIntegralInRange(0, 2))) {
+      case CrashLayout::commitKept:
+        written.items[static_cast<size_t>(trashed - 1)].trashed = 1;
+        break;
+      case CrashLayout::commitLost:
+        break;
+      case CrashLayout::failed:
+        written.known = false;
+    }
   }
   return written;
 }
@@ -316,6 +379,30 @@ std::map<std::string, std::string> accountFiles(const testing::ScratchDir& home)
   return files;
 }
 
+// A copy of the account folders of `home` in `copy`, each database with every commit moved
+// into its file and no side file left (SQLite recovers the -wal, checkpoints it and leaves WAL
+// mode). False when a database could not be brought there.
+bool settledCopy(const testing::ScratchDir& home, const testing::ScratchDir& copy) {
+  std::error_code error;
+  fs::create_directories(copy.at("Library/Application Support/Google"), error);
+  fs::copy(home.at(kDriveFs), copy.at(kDriveFs), fs::copy_options::recursive, error);
+  if (error) {
+    return false;
+  }
+  for (const auto& account : fs::directory_iterator(copy.at(kDriveFs), error)) {
+    const std::string path = account.path().string() + "/metadata_sqlite_db";
+    sqlite3* db = nullptr;
+    const bool settled =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    if (!settled || fs::exists(path + "-wal") || fs::exists(path + "-shm")) {
+      return false;
+    }
+  }
+  return !error;
+}
+
 bool insideAMount(const testing::ScratchDir& home, const std::string& path) {
   if (!path.starts_with(home.at(kCloudStorage + "GoogleDrive-"))) {
     return false;
@@ -397,6 +484,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto before = accountFiles(home);
   testing::RecordingFileManager fm(home.url());
   const DriveResolver resolver(fm);
+  // Only where every account holds a database the fuzzer wrote: a FIFO or a folder is not copied
+  // as it stands.
+  const bool allDatabases =
+      std::all_of(written.begin(), written.end(),
+                  [](const WrittenDatabase& account) { return account.readable; });
+  if (allDatabases && !written.empty() && identifier != "root") {
+    const testing::ScratchDir copy;
+    const auto chain = resolver.lookupChain(identifier);
+    if (settledCopy(home, copy)) {
+      const RealFileManager copyFm(copy.url());
+      require(DriveResolver(copyFm).lookupChain(identifier) == chain);
+    }
+  }
   const ResolveResult first = resolver.resolve(identifier);
   checkResult(home, first);
   if (mounts == 0) {

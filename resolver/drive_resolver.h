@@ -113,6 +113,11 @@ class DriveResolver {
   std::optional<FileURL> myDrive(const FileURL& mount) const;
 
   // The title chain of `identifier` from the first account database that knows it, or nothing.
+  // Each database is only read: nothing is created, changed or removed beside it, whichever of
+  // its side files (-wal, -shm, -journal) are there. A database that cannot be read without
+  // writing, or that reaches a bound of resolver/lookup_limits.h (views or virtual tables in
+  // place of its tables, more rows than a chain has, an overlong title, too much memory or
+  // processor time), counts as not knowing the item, and the next account is asked.
   std::optional<TitleChain> lookupChain(const std::string& identifier) const;
 
   // The folder at the end of the first complete walk of `chain` (on-disk names, outermost first)

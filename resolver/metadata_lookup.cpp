@@ -1,6 +1,6 @@
 // The title chain of an item, from the metadata databases that Google Drive for desktop keeps for
-// each signed-in account. Each database is opened read-only, asked one query, and closed before
-// the next account is tried.
+// each signed-in account. Each database is opened read-only, asked one query under the bounds
+// of lookup_limits.h, and closed before the next account is tried.
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -12,6 +12,8 @@
 
 #include "platform/unicode.h"
 #include "resolver/drive_resolver.h"
+#include "resolver/lookup_limits.h"
+#include "resolver/read_only_vfs.h"
 
 namespace quillane {
 
@@ -62,26 +64,51 @@ bool headerSaysWal(const std::string& databasePath) {
          header[19] == 2;
 }
 
+// How a database is opened, by the side files that stand beside it.
+enum class SideFiles {
+  // A WAL database without its -wal: no connection is using it and all its commits are in the
+  // file itself (a -shm, if there is one, is stale).
+  walWithoutLog,
+  // Any other database: a rollback-journal one, or a WAL one with its -wal, in use or not.
+  other,
+};
+
 // The chain that one account's database gives; its titles are empty when the account does not
-// know the item or its database cannot be read. `resting` marks a WAL database with no -wal and no
-// -shm file beside it: no connection has it open, and all its content is in the file itself.
+// know the item, its database cannot be read, or the database reaches one of the lookup limits.
+//
+// Nothing is ever written beside the database. Every connection goes through the read-only VFS,
+// which opens no file for writing, creates none and deletes none:
+// - a WAL database without its -wal is read as immutable (no locks, no -wal, no -shm). A writer
+//   that starts meanwhile writes to a new -wal, not to this file, until it checkpoints;
+// - every other database is read with readonly_shm=1: a live writer's -shm is read and never
+//   written (the reader takes a read mark that is already there), and with no live writer the
+//   wal-index is built in this connection's memory from the -wal, so the commits it holds are
+//   found. With a -wal and no -shm the VFS has SQLite do the same.
+// A database that cannot be read that way (a rollback journal left hot by a crash needs writing
+// to roll back; a writer holding the database in exclusive locking mode) knows nothing.
 TitleChain queryAccount(const std::string& databasePath, const std::string& identifier,
-                        bool resting) {
+                        SideFiles sideFiles) {
   TitleChain chain;
+  const char* const vfs = readOnlyVfsName();
+  if (vfs == nullptr) {
+    return chain;
+  }
+  const HeapLimit heap;  // also covers the open, which reads the schema's first page
+  const std::string uri =
+      FileURL(databasePath).absoluteString() +
+      (sideFiles == SideFiles::walWithoutLog ? "?mode=ro&immutable=1" : "?mode=ro&readonly_shm=1");
   sqlite3* handle = nullptr;
-  // A read-only connection to a WAL database makes the -shm and -wal files when they are missing
-  // and leaves them behind. A resting database is therefore read as immutable, which needs
-  // neither; a writer that starts meanwhile writes to a new -wal, not to this file, until it
-  // checkpoints. Every other database is opened as it is.
   const int opened =
-      resting ? sqlite3_open_v2((FileURL(databasePath).absoluteString() + "?immutable=1").c_str(),
-                                &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
-              : sqlite3_open_v2(databasePath.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+      sqlite3_open_v2(uri.c_str(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs);
   const Connection connection(handle);  // closed on every path, also after a failed open
-  if (opened != SQLITE_OK) {
+  if (opened != SQLITE_OK || !restrictConnection(connection.get())) {
     return chain;
   }
   sqlite3_busy_timeout(connection.get(), kBusyTimeoutMs);
+  const QueryBudget budget(connection.get());
+  if (!chainTablesArePlain(connection.get())) {
+    return chain;
+  }
   sqlite3_stmt* prepared = nullptr;
   if (sqlite3_prepare_v2(connection.get(), kChainQuery, -1, &prepared, nullptr) != SQLITE_OK) {
     sqlite3_finalize(prepared);
@@ -89,11 +116,25 @@ TitleChain queryAccount(const std::string& databasePath, const std::string& iden
   }
   const Statement statement(prepared);  // finalized before the connection closes
   sqlite3_bind_text(statement.get(), 1, identifier.c_str(), -1, SQLITE_TRANSIENT);
-  while (sqlite3_step(statement.get()) == SQLITE_ROW) {
+  // The sorted query reads everything before its first row, so a step that fails (a limit, a
+  // damaged page, a lock never released) fails before any row: only a run that ends in
+  // SQLITE_DONE within kMaxChainRows rows gives a chain.
+  int rows = 0;
+  int stepped = SQLITE_ROW;
+  while ((stepped = sqlite3_step(statement.get())) == SQLITE_ROW) {
+    if (++rows > kMaxChainRows) {
+      return {};
+    }
     if (const unsigned char* title = sqlite3_column_text(statement.get(), 0)) {
+      if (sqlite3_column_bytes(statement.get(), 0) > kMaxTitleBytes) {
+        return {};
+      }
       chain.titles.push_back(replacingIllFormedUTF8(reinterpret_cast<const char*>(title)));
     }
     chain.isFile = sqlite3_column_int(statement.get(), 1) == 0;
+  }
+  if (stepped != SQLITE_DONE) {
+    return {};
   }
   return chain;
 }
@@ -109,10 +150,11 @@ std::optional<TitleChain> DriveResolver::lookupChain(const std::string& identifi
     if (!fm_.regularFileExistsAtPath(database.path())) {
       continue;
     }
-    const bool resting = headerSaysWal(database.path()) &&
-                         !fm_.fileExistsAtPath(database.path() + "-wal") &&
-                         !fm_.fileExistsAtPath(database.path() + "-shm");
-    TitleChain chain = queryAccount(database.path(), identifier, resting);
+    const SideFiles sideFiles =
+        headerSaysWal(database.path()) && !fm_.fileExistsAtPath(database.path() + "-wal")
+            ? SideFiles::walWithoutLog
+            : SideFiles::other;
+    TitleChain chain = queryAccount(database.path(), identifier, sideFiles);
     if (!chain.titles.empty()) {
       return chain;
     }

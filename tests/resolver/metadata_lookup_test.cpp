@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -99,6 +100,57 @@ INSTANTIATE_TEST_SUITE_P(Layouts, LookupLayoutTest,
                                            LayoutCase{"WalAtRest", {true, true}, false},
                                            LayoutCase{"WalHeldOpen", {true, true}, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every file of `folder` by name, with its bytes.
+std::map<std::string, std::string> filesOf(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : entriesOf(folder)) {
+    files[name] = testing::readFile(folder + "/" + name);
+  }
+  return files;
+}
+
+// A WAL database whose writer crashed after committing "late", with the side files it left in
+// each layout. Whatever the -wal holds is found, and no side file is made, changed or removed.
+struct CrashLayout {
+  const char* name;
+  const char* sqlAfterTheCommit;
+  const char* removedSideFile;
+};
+
+void PrintTo(const CrashLayout& layout, std::ostream* out) {
+  *out << layout.name;
+}
+
+class CrashLayoutTest : public LookupTest, public ::testing::WithParamInterface<CrashLayout> {};
+
+TEST_P(CrashLayoutTest, FindsEveryCommitAndWritesNothing) {
+  const std::string path = account("acct");
+  sampleDrive().write(path, {true, true});
+  {
+    const testing::DriveFsWriter writer(path,
+                                        std::string("PRAGMA wal_autocheckpoint=0;") +
+                                            testing::insertFolderSql(40, "late", "Late", 10) +
+                                            GetParam().sqlAfterTheCommit,
+                                        testing::WriterEnd::crashes);
+    ASSERT_TRUE(writer.ran());
+  }
+  if (*GetParam().removedSideFile != '\0') {
+    ASSERT_TRUE(std::filesystem::remove(path + GetParam().removedSideFile));
+  }
+  const auto before = filesOf(home.at(kDriveFS + "acct"));
+
+  EXPECT_EQ(lookup("late"), (TitleChain{{"My Drive", "Late"}, false}));
+  EXPECT_EQ(lookup("plan"), (TitleChain{{"My Drive", "Projets", "plan.txt"}, true}));
+
+  EXPECT_EQ(filesOf(home.at(kDriveFS + "acct")), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SideFiles, CrashLayoutTest,
+    ::testing::Values(CrashLayout{"LogAndIndex", "", ""}, CrashLayout{"LogOnly", "", "-shm"},
+                      CrashLayout{"IndexOnly", "PRAGMA wal_checkpoint(TRUNCATE);", "-wal"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LookupTest, WalAtRestInAFolderWithUriCharacters) {
   const std::string path = account("odd ?#%25&= \xC3\xA9");
@@ -232,7 +284,15 @@ TEST_F(LookupTest, NoDriveFsFolderKnowsNothing) {
 
 TEST_F(LookupTest, WaitsForAnExclusiveLockToBeReleased) {
   const std::string path = account("acct");
-  DriveFsDatabase().folder(1, "x", "Locked").write(path);
+  // A chain of 64 steps, so that the query after the wait does enough work to look at its budget.
+  DriveFsDatabase db;
+  std::vector<std::string> titles;
+  for (int i = 1; i <= 65; ++i) {
+    db.folder(i, i == 65 ? "x" : "up" + std::to_string(i), "L" + std::to_string(i),
+              i == 1 ? std::nullopt : std::optional<std::int64_t>(i - 1));
+    titles.push_back("L" + std::to_string(i));
+  }
+  db.write(path);
 
   std::promise<void> locked;
   std::thread writer([&] {
@@ -240,7 +300,8 @@ TEST_F(LookupTest, WaitsForAnExclusiveLockToBeReleased) {
     sqlite3_open(path.c_str(), &db);
     sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
     locked.set_value();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // Longer than the lookup's budget of processor time, which waiting does not spend.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
   });
@@ -249,8 +310,8 @@ TEST_F(LookupTest, WaitsForAnExclusiveLockToBeReleased) {
   const auto chain = lookup("x");
   const auto waited = std::chrono::steady_clock::now() - start;
   writer.join();
-  EXPECT_EQ(chain, (TitleChain{{"Locked"}, false}));
-  EXPECT_GE(waited, std::chrono::milliseconds(500));  // it did meet the lock, and waited it out
+  EXPECT_EQ(chain, (TitleChain{titles, false}));
+  EXPECT_GE(waited, std::chrono::milliseconds(1000));  // it did meet the lock, and waited it out
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "tests/support/drive_fs_database.h"
 
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <memory>
@@ -118,6 +121,51 @@ void DriveFsDatabase::write(const std::string& path, DriveFsLayout layout) const
     }
   }
   check(sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr), db.get(), "commit");
+}
+
+DriveFsWriter::DriveFsWriter(const std::string& path, const std::string& sql, WriterEnd end) {
+  int report[2];
+  if (pipe(report) != 0) {
+    return;
+  }
+  pid_ = fork();
+  if (pid_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives a test binary that aborts
+    close(report[0]);
+    sqlite3* db = nullptr;
+    const bool ok =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    const char answer = ok ? 'y' : 'n';
+    [[maybe_unused]] const ssize_t written = write(report[1], &answer, 1);
+    // Waits to be killed, with the connection open; the parent's end of the pipe never writes.
+    pause();
+    _exit(0);
+  }
+  close(report[1]);
+  char answer = 0;
+  ran_ = pid_ > 0 && read(report[0], &answer, 1) == 1 && answer == 'y';
+  close(report[0]);
+  if (end == WriterEnd::crashes && pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+}
+
+DriveFsWriter::~DriveFsWriter() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+std::string insertFolderSql(std::int64_t stableId, const std::string& id, const std::string& title,
+                            std::int64_t parent) {
+  const std::string stable = std::to_string(stableId);
+  return "INSERT INTO items (stable_id, id, trashed, is_folder, local_title) VALUES (" + stable +
+         ", '" + id + "', 0, 1, '" + title + "'); INSERT INTO stable_parents VALUES (" + stable +
+         ", " + std::to_string(parent) + ");";
 }
 
 }  // namespace quillane::testing

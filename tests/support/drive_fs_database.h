@@ -7,6 +7,8 @@
 //   db.write(home.at(".../DriveFS/acct/metadata_sqlite_db"));
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,5 +47,43 @@ class DriveFsDatabase {
   std::vector<DriveFsItem> items_;
   std::vector<std::pair<std::int64_t, std::int64_t>> parents_;
 };
+
+// How a DriveFsWriter's process goes on once its statements have run.
+enum class WriterEnd {
+  // It keeps its connection (and its locks, and an open transaction if `sql` left one) until the
+  // DriveFsWriter is destroyed, as a running Google Drive for desktop does.
+  keepsRunning,
+  // It is killed at once (SIGKILL), as in a crash: the database and its side files stay exactly
+  // as the statements left them, with nothing checkpointed or removed at close.
+  crashes,
+};
+
+// Another process writing an existing database, so that its locks and its -shm are truly
+// another process's: within one process SQLite shares them between connections, and closing any
+// descriptor of a file drops the process's locks on it.
+//
+//   DriveFsWriter writer(path, "PRAGMA wal_autocheckpoint=0; INSERT INTO ...", WriterEnd::crashes);
+//   ASSERT_TRUE(writer.ran());
+class DriveFsWriter {
+ public:
+  // Starts the process, which opens `path` read-write, runs `sql` (sqlite3_exec) and reports
+  // back; returns once it has reported (or died).
+  DriveFsWriter(const std::string& path, const std::string& sql, WriterEnd end);
+  // Kills the process by its id if it still runs, and reaps it.
+  ~DriveFsWriter();
+  DriveFsWriter(const DriveFsWriter&) = delete;
+  DriveFsWriter& operator=(const DriveFsWriter&) = delete;
+
+  // Whether every statement ran without an error.
+  bool ran() const { return ran_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool ran_ = false;
+};
+
+// The SQL that adds a folder item `title` with `id` below `parent`, for a DriveFsWriter.
+std::string insertFolderSql(std::int64_t stableId, const std::string& id, const std::string& title,
+                            std::int64_t parent);
 
 }  // namespace quillane::testing

@@ -1,0 +1,172 @@
+// Databases built to exhaust the lookup: each reaches one bound of resolver/lookup_limits.h, so
+// its account knows nothing, soon and in little memory, and the next account still answers.
+
+#include "resolver/lookup_limits.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "resolver/drive_resolver.h"
+#include "tests/support/drive_fs_database.h"
+#include "tests/support/recording_file_manager.h"
+#include "tests/support/scratch_dir.h"
+
+namespace quillane {
+namespace {
+
+using testing::DriveFsDatabase;
+using testing::RecordingFileManager;
+using testing::ScratchDir;
+
+const std::string kDriveFS = "Library/Application Support/Google/DriveFS/";
+
+// Runs `sql` on a new database at `path`; a fixture that cannot be made is a broken test.
+void writeSql(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> guard(db, &sqlite3_close);
+  ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(db);
+}
+
+// The columns the lookup reads, in a table without keys or indexes, so rows may repeat.
+constexpr char kLooseItems[] =
+    "CREATE TABLE items_data (stable_id INTEGER, id TEXT, trashed INTEGER, is_folder INTEGER, "
+    "local_title TEXT);";
+constexpr char kParents[] = "CREATE TABLE stable_parents (item_stable_id, parent_stable_id);";
+
+// `count` rows numbered 1 to count, for INSERT ... SELECT.
+std::string numbers(int count) {
+  return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+         std::to_string(count) + ") ";
+}
+
+// A chain of `length` folders, "x" the lowest, each titled with `titleSql` (an SQL expression).
+std::string chainSql(int length, const std::string& titleSql) {
+  return std::string(kParents) +
+         "CREATE TABLE items (stable_id INTEGER PRIMARY KEY, id TEXT, trashed INTEGER, "
+         "is_folder INTEGER, local_title TEXT);" +
+         numbers(length) + "INSERT INTO items SELECT i, CASE i WHEN " + std::to_string(length) +
+         " THEN 'x' ELSE 'c' || i END, 0, 1, " + titleSql + " FROM n;" + numbers(length - 1) +
+         "INSERT INTO stable_parents SELECT i + 1, i FROM n;";
+}
+
+struct HostileDatabase {
+  const char* name;
+  std::string sql;
+};
+
+std::vector<HostileDatabase> hostileDatabases() {
+  return {
+      // Reading a view runs the database's own query: refused even when it is harmless.
+      {"ItemsIsAView", std::string(kLooseItems) + kParents +
+                           "INSERT INTO items_data VALUES (1, 'x', 0, 1, 'Through a view');"
+                           "CREATE VIEW items AS SELECT * FROM items_data;"},
+      {"StableParentsIsAView",
+       "CREATE TABLE items (stable_id INTEGER PRIMARY KEY, id TEXT, trashed INTEGER, is_folder "
+       "INTEGER, local_title TEXT); INSERT INTO items VALUES (1, 'x', 0, 1, 'Plain');"
+       "CREATE TABLE links (a, b); CREATE VIEW stable_parents AS SELECT a AS item_stable_id, b "
+       "AS parent_stable_id FROM links;"},
+      // A view whose rows never end: it would run for ever.
+      {"ItemsIsAViewThatNeverEnds",
+       std::string(kParents) +
+           "CREATE VIEW items AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+           "SELECT i AS stable_id, 'x' AS id, 0 AS trashed, 1 AS is_folder, 'T' AS local_title "
+           "FROM n WHERE i = 0;"},
+      {"ItemsIsAVirtualTable",
+       std::string(kParents) +
+           "CREATE VIRTUAL TABLE items USING fts5(stable_id, id, trashed, is_folder, "
+           "local_title); INSERT INTO items VALUES (1, 'x', 0, 1, 'Virtual');"},
+      // Two live rows for "x", each with its own chain of 40: 80 rows, more than any chain.
+      {"MoreRowsThanAChainHas",
+       std::string(kLooseItems) + kParents + numbers(40) +
+           "INSERT INTO items_data SELECT i, CASE i WHEN 40 THEN 'x' ELSE 'a' || i END, 0, 1, "
+           "'A' || i FROM n;" +
+           numbers(40) +
+           "INSERT INTO items_data SELECT 100 + i, CASE i WHEN 40 THEN 'x' ELSE 'b' || i END, 0, "
+           "1, 'B' || i FROM n;" +
+           numbers(39) +
+           "INSERT INTO stable_parents SELECT i + 1, i FROM n UNION ALL SELECT 101 + i, 100 + i "
+           "FROM n; ALTER TABLE items_data RENAME TO items;"},
+      {"TitleLongerThanTheCap",
+       chainSql(3, "CASE i WHEN 2 THEN printf('%.*c', " + std::to_string(kMaxTitleBytes + 1) +
+                       ", 'n') ELSE 'T' || i END")},
+  };
+}
+
+void PrintTo(const HostileDatabase& database, std::ostream* out) {
+  *out << database.name;
+}
+
+// A scratch home with the hostile database in account "a" and a good one in account "b".
+class HostileDatabaseTest : public ::testing::TestWithParam<HostileDatabase> {
+ protected:
+  HostileDatabaseTest() : fm(home.url()) {
+    home.makeFolder(kDriveFS + "a");
+    home.makeFolder(kDriveFS + "b");
+    DriveFsDatabase().folder(1, "x", "From b").write(home.at(kDriveFS + "b/metadata_sqlite_db"));
+  }
+  std::optional<TitleChain> lookup() { return DriveResolver(fm).lookupChain("x"); }
+  std::string database() { return home.at(kDriveFS + "a/metadata_sqlite_db"); }
+
+  ScratchDir home;
+  RecordingFileManager fm;
+};
+
+TEST_P(HostileDatabaseTest, KnowsNothingAndTheNextAccountAnswers) {
+  writeSql(database(), GetParam().sql);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(lookup(), (TitleChain{{"From b"}, false}));
+  // Below the budget of processor time: no bound but the table check stops a view that never
+  // ends this soon.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, HostileDatabaseTest, ::testing::ValuesIn(hostileDatabases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The bounds leave real data alone: a title exactly at the cap, a chain of the full 65 rows.
+TEST_F(HostileDatabaseTest, TitleAtTheCapAndTheLongestChainAreRead) {
+  writeSql(database(),
+           chainSql(65, "CASE i WHEN 2 THEN printf('%.*c', " + std::to_string(kMaxTitleBytes) +
+                            ", 'n') ELSE 'T' || i END"));
+  const auto chain = lookup();
+  ASSERT_TRUE(chain);
+  ASSERT_EQ(chain->titles.size(), 65u);
+  EXPECT_EQ(chain->titles[1], std::string(kMaxTitleBytes, 'n'));
+  EXPECT_EQ(chain->titles.back(), "T65");
+}
+
+// 65 titles of 1 MiB each: sorting them needs eight times the heap limit. Without the limit
+// SQLite's memory peaks past 65 MB before the title cap is reached.
+TEST_F(HostileDatabaseTest, MemoryStaysUnderTheHeapLimit) {
+  writeSql(database(), chainSql(65, "hex(zeroblob(512 * 1024)) || i"));
+  sqlite3_memory_highwater(1);
+  EXPECT_EQ(lookup(), (TitleChain{{"From b"}, false}));
+  EXPECT_LE(sqlite3_memory_highwater(0), kHeapLimitBytes);
+}
+
+// 100 live rows for "x" share one item whose parent is itself, and stable_parents has no index:
+// every step up scans 100,000 rows, for hours. The budget of processor time ends it.
+TEST_F(HostileDatabaseTest, QueryWorkEndsWithTheBudget) {
+  writeSql(database(), std::string(kLooseItems) + kParents + numbers(100) +
+                           "INSERT INTO items_data SELECT 1, 'x', 0, 1, 'Loop' FROM n;" +
+                           numbers(100000) +
+                           "INSERT INTO stable_parents SELECT 10 + i, 11 + i FROM n;"
+                           "INSERT INTO stable_parents VALUES (1, 1);"
+                           "ALTER TABLE items_data RENAME TO items;");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(lookup(), (TitleChain{{"From b"}, false}));
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(elapsed, std::chrono::milliseconds(kQueryBudgetMs));
+  EXPECT_LT(elapsed, std::chrono::milliseconds(kQueryBudgetMs) * 10);  // unbounded: 35 s
+}
+
+}  // namespace
+}  // namespace quillane
