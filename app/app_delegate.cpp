@@ -14,7 +14,6 @@ namespace {
 
 constexpr char kHandledScheme[] = "tessaline";
 constexpr char kIdentifierItem[] = "id";
-constexpr char kRootIdentifier[] = "root";
 
 std::string asciiLowercased(std::string text) {
   for (char& c : text) {

@@ -1,5 +1,7 @@
-// Every text that the user sees. French, with ordinary spaces (U+0020) also before ":" and inside
-// « », apostrophes U+0027 and the arrow U+2192. Used exactly as they stand.
+// Every text of the application's own wording that the user sees. French, with ordinary spaces
+// (U+0020) also before ":" and inside « », apostrophes U+0027 and the arrow U+2192. Used exactly
+// as they stand. Names that an alert quotes (Drive titles, and "Mon Drive", the name of the
+// user's own drive's folder, for "root") come from the drive and the resolver, not from here.
 #pragma once
 
 namespace quillane::texts {

@@ -4,13 +4,11 @@
 
 #include <utility>
 
+#include "platform/glib_handles.h"
+
 namespace quillane {
 
 namespace {
-
-struct MainLoopUnref {
-  void operator()(GMainLoop* loop) const { g_main_loop_unref(loop); }
-};
 
 class GLibApplication final : public Application {
  public:
@@ -76,7 +74,7 @@ class GLibApplication final : public Application {
 
   static void freeTimer(gpointer data) { delete static_cast<Timer*>(data); }
 
-  std::unique_ptr<GMainLoop, MainLoopUnref> loop_;
+  glib::MainLoop loop_;
   ApplicationDelegate* delegate_ = nullptr;
   std::vector<std::string> links_;
   std::vector<guint> pendingTimers_;

@@ -17,8 +17,6 @@ namespace quillane {
 
 namespace {
 
-constexpr std::string_view kMyDriveNames[] = {"My Drive", "Mon Drive"};
-
 // Whether `title` names the user's own drive. A no-break space between the words counts as a
 // space, for this test only.
 bool namesMyDrive(std::string_view title) {

@@ -13,7 +13,6 @@ namespace quillane {
 namespace {
 
 constexpr std::string_view kMountPrefix = "GoogleDrive-";
-constexpr std::string_view kMyDriveNames[] = {"My Drive", "Mon Drive"};
 
 }  // namespace
 

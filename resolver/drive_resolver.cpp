@@ -2,13 +2,6 @@
 
 namespace quillane {
 
-namespace {
-
-constexpr char kRootIdentifier[] = "root";
-constexpr char kMyDriveTitleForUser[] = "Mon Drive";
-
-}  // namespace
-
 DriveResolver::DriveResolver(const FileManager& fm)
     : fm_(fm), home_(fm.homeDirectoryForCurrentUser()) {}
 
@@ -23,7 +16,7 @@ ResolveResult DriveResolver::resolve(const std::string& identifier) const {
         return ResolveResult::exact(std::move(*folder));
       }
     }
-    return ResolveResult::notOnDisk({kMyDriveTitleForUser});
+    return ResolveResult::notOnDisk({std::string(kMyDriveNames[1])});
   }
   return resolveItem(identifier, mounts);
 }

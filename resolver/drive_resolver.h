@@ -4,7 +4,8 @@
 //   RealFileManager fm;
 //   DriveResolver resolver(fm);
 //   ResolveResult result = resolver.resolve("root");
-//   if (const auto* found = std::get_if<ResolveResult::Exact>(&result)) { ... found->url ... }
+//   if (const auto* found = std::get_if<ResolveResult::Exact>(&result.value)) { ... found->url ...
+//   }
 //
 // The resolver only reads: folder listings, existence tests and the per-account metadata
 // databases (opened read-only). It keeps nothing between calls, so each call sees the disk and
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -21,6 +23,14 @@
 #include "platform/file_url.h"
 
 namespace quillane {
+
+// The identifier that names the user's own drive rather than one item.
+inline constexpr char kRootIdentifier[] = "root";
+
+// The names that the folder of the user's own drive has in a mount, in the order they are looked
+// for. The French one is also the single title of the not-on-disk result for "root": like every
+// title a result carries, it is a folder's name, not the application's wording.
+inline constexpr std::string_view kMyDriveNames[] = {"My Drive", "Mon Drive"};
 
 // The outcome of resolving one identifier. It owns its payload.
 struct ResolveResult {
