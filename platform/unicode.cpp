@@ -1,10 +1,10 @@
 #include "platform/unicode.h"
 
-#include <unicode/bytestream.h>
-#include <unicode/normalizer2.h>
-#include <unicode/stringpiece.h>
-
 #include <cstdint>
+#include <optional>
+#include <utility>
+
+#include "platform/unicode_nfc.h"
 
 namespace quillane {
 
@@ -54,10 +54,14 @@ size_t wellFormedSequenceLength(std::string_view text, size_t i, size_t* maximal
   return length;
 }
 
-const icu::Normalizer2* nfc() {
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::Normalizer2* instance = icu::Normalizer2::getNFCInstance(status);
-  return U_SUCCESS(status) ? instance : nullptr;
+// Whether every byte of `text` is below 0x80. Written as one reduction, with no early exit, so
+// that the compiler turns it into vector code: names are short, and most are ASCII.
+bool isASCII(std::string_view text) {
+  unsigned char bits = 0;
+  for (const char c : text) {
+    bits |= static_cast<unsigned char>(c);
+  }
+  return bits < 0x80;
 }
 
 }  // namespace
@@ -92,20 +96,12 @@ std::string replacingIllFormedUTF8(std::string_view text) {
 }
 
 std::string canonicalComposition(std::string_view text) {
-  const icu::Normalizer2* normalizer = nfc();
-  if (normalizer == nullptr || !isWellFormedUTF8(text)) {
+  // ASCII is well-formed and already in NFC: no character in it decomposes or combines.
+  if (isASCII(text) || !isWellFormedUTF8(text)) {
     return std::string(text);
   }
-  const icu::StringPiece piece(text.data(), static_cast<int32_t>(text.size()));
-  UErrorCode status = U_ZERO_ERROR;
-  if (normalizer->isNormalizedUTF8(piece, status) && U_SUCCESS(status)) {
-    return std::string(text);
-  }
-  std::string composed;
-  icu::StringByteSink<std::string> sink(&composed, static_cast<int32_t>(text.size()));
-  status = U_ZERO_ERROR;
-  normalizer->normalizeUTF8(0, piece, sink, nullptr, status);
-  return U_SUCCESS(status) ? composed : std::string(text);
+  std::optional<std::string> composed = composeWellFormedUTF8(text);
+  return composed ? *std::move(composed) : std::string(text);
 }
 
 bool canonicallyEqual(std::string_view a, std::string_view b) {

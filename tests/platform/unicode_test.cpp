@@ -55,6 +55,28 @@ TEST(UnicodeTest, CanonicalEquivalence) {
             "e\xCC\x81");  // left as bytes
 }
 
+// The ASCII shortcut must look at every byte: one decomposed or ill-formed character anywhere in a
+// long ASCII name, also past the first vector's width or in the tail, still decides the result.
+TEST(UnicodeTest, OneNonAsciiCharacterAnywhereInANameCounts) {
+  const std::string ascii(40, 'a');
+  const struct {
+    const char* name;
+    std::string text;
+    std::string composed;
+  } cases[] = {
+      {"empty", "", ""},
+      {"ASCII with controls and DEL", "a\t\x01\x7F" + ascii, "a\t\x01\x7F" + ascii},
+      {"decomposed first", kDecomposedE + ascii, kComposedE + ascii},
+      {"decomposed after 17 bytes", ascii.substr(0, 17) + kDecomposedE + ascii,
+       ascii.substr(0, 17) + kComposedE + ascii},
+      {"decomposed last", ascii + kDecomposedE, ascii + kComposedE},
+      {"ill-formed last byte", ascii + kDecomposedE + "\xFF", ascii + kDecomposedE + "\xFF"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(canonicalComposition(c.text), c.composed) << c.name;
+  }
+}
+
 TEST(UnicodeTest, PathOrderIsScalarOrderOfNfcWithoutFolding) {
   std::vector<std::string> names = {
       "/m/GoogleDrive-a",
