@@ -1,5 +1,6 @@
 #include "platform/unicode.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -54,15 +55,20 @@ size_t wellFormedSequenceLength(std::string_view text, size_t i, size_t* maximal
   return length;
 }
 
-// Whether every byte of `text` is below 0x80. Written as one reduction, with no early exit, so
-// that the compiler turns it into vector code: names are short, and most are ASCII.
-bool isASCII(std::string_view text) {
-  unsigned char bits = 0;
+// The highest byte of `text`, 0 for empty text. One reduction with no early exit, which the
+// compiler turns into vector code: names are short, and most are ASCII or Latin.
+unsigned char highestByte(std::string_view text) {
+  unsigned char highest = 0;
   for (const char c : text) {
-    bits |= static_cast<unsigned char>(c);
+    highest = std::max(highest, static_cast<unsigned char>(c));
   }
-  return bits < 0x80;
+  return highest;
 }
+
+// Every scalar value below U+0300 has combining class 0, passes the NFC quick check, and composes
+// with no other such value: text made of them only is already in NFC. In well-formed UTF-8 they
+// are exactly the sequences whose lead byte is below 0xCC, the lead byte of U+0300.
+constexpr unsigned char kFirstLeadOfCombiningMarks = 0xCC;
 
 }  // namespace
 
@@ -96,8 +102,11 @@ std::string replacingIllFormedUTF8(std::string_view text) {
 }
 
 std::string canonicalComposition(std::string_view text) {
-  // ASCII is well-formed and already in NFC: no character in it decomposes or combines.
-  if (isASCII(text) || !isWellFormedUTF8(text)) {
+  const unsigned char highest = highestByte(text);
+  if (highest < 0x80) {
+    return std::string(text);  // ASCII: well-formed, and below U+0300
+  }
+  if (!isWellFormedUTF8(text) || highest < kFirstLeadOfCombiningMarks) {
     return std::string(text);
   }
   std::optional<std::string> composed = composeWellFormedUTF8(text);

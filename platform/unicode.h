@@ -18,8 +18,9 @@ bool isWellFormedUTF8(std::string_view text);
 // subpart (the W3C/Unicode "substitution of maximal subparts" practice).
 std::string replacingIllFormedUTF8(std::string_view text);
 
-// The NFC form of well-formed UTF-8; any other text unchanged. ASCII text, and text that the
-// provider's quick check finds in NFC, is copied without normalising.
+// The NFC form of well-formed UTF-8; any other text unchanged. Text with no scalar value from
+// U+0300 up (ASCII, Latin letters with their accents precomposed), and text that the provider's
+// quick check finds in NFC, is copied without normalising.
 std::string canonicalComposition(std::string_view text);
 
 // Equality under canonical equivalence: both sides compared in NFC.
