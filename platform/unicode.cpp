@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -55,33 +56,48 @@ size_t wellFormedSequenceLength(std::string_view text, size_t i, size_t* maximal
   return length;
 }
 
-// The highest byte of `text`, 0 for empty text. One reduction with no early exit, which the
-// compiler turns into vector code: names are short, and most are ASCII or Latin.
-unsigned char highestByte(std::string_view text) {
-  unsigned char highest = 0;
-  for (const char c : text) {
-    highest = std::max(highest, static_cast<unsigned char>(c));
-  }
-  return highest;
-}
-
 // Every scalar value below U+0300 has combining class 0, passes the NFC quick check, and composes
 // with no other such value: text made of them only is already in NFC. In well-formed UTF-8 they
 // are exactly the sequences whose lead byte is below 0xCC, the lead byte of U+0300.
 constexpr unsigned char kFirstLeadOfCombiningMarks = 0xCC;
 
-}  // namespace
+struct UTF8Scan {
+  bool wellFormed = true;
+  unsigned char highestLead = 0;  // of the well-formed multi-byte sequences; 0 for ASCII
+};
 
-bool isWellFormedUTF8(std::string_view text) {
+// One pass over `text`: whether it is well-formed, and its highest lead byte up to the first
+// ill-formed sequence.
+UTF8Scan scanUTF8(std::string_view text) {
+  UTF8Scan scan;
   for (size_t i = 0; i < text.size();) {
+    // Names and paths are mostly ASCII: pass over it eight bytes at a time.
+    std::uint64_t eight = 0;
+    if (i + sizeof eight <= text.size()) {
+      std::memcpy(&eight, text.data() + i, sizeof eight);
+      if ((eight & 0x8080808080808080u) == 0) {
+        i += sizeof eight;
+        continue;
+      }
+    }
     size_t subpart = 0;
     const size_t length = wellFormedSequenceLength(text, i, &subpart);
     if (length == 0) {
-      return false;
+      scan.wellFormed = false;
+      return scan;
+    }
+    if (length > 1) {
+      scan.highestLead = std::max(scan.highestLead, static_cast<unsigned char>(text[i]));
     }
     i += length;
   }
-  return true;
+  return scan;
+}
+
+}  // namespace
+
+bool isWellFormedUTF8(std::string_view text) {
+  return scanUTF8(text).wellFormed;
 }
 
 std::string replacingIllFormedUTF8(std::string_view text) {
@@ -102,12 +118,9 @@ std::string replacingIllFormedUTF8(std::string_view text) {
 }
 
 std::string canonicalComposition(std::string_view text) {
-  const unsigned char highest = highestByte(text);
-  if (highest < 0x80) {
-    return std::string(text);  // ASCII: well-formed, and below U+0300
-  }
-  if (!isWellFormedUTF8(text) || highest < kFirstLeadOfCombiningMarks) {
-    return std::string(text);
+  const UTF8Scan scan = scanUTF8(text);
+  if (!scan.wellFormed || scan.highestLead < kFirstLeadOfCombiningMarks) {
+    return std::string(text);  // ill-formed, or ASCII and precomposed Latin only
   }
   std::optional<std::string> composed = composeWellFormedUTF8(text);
   return composed ? *std::move(composed) : std::string(text);

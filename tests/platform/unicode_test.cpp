@@ -26,9 +26,18 @@ TEST(UnicodeTest, WellFormedness) {
     const char* text;
     bool wellFormed;
   } cases[] = {
-      {"plain", true},     {"\xC3\xA9", true},      {"\xF0\x9F\x98\x80", true},  {"\xC3", false},
-      {"\xC0\xAF", false}, {"\xED\xA0\x80", false}, {"\xF4\x90\x80\x80", false}, {"\xFF", false},
+      {"plain", true},
+      {"\xC3\xA9", true},
+      {"\xF0\x9F\x98\x80", true},
+      {"\xC3", false},
+      {"\xC0\xAF", false},
+      {"\xED\xA0\x80", false},
+      {"\xF4\x90\x80\x80", false},
+      {"\xFF", false},
       {"a\x80z", false},
+      {"0123456789abcdef\xC3\xA9", true},
+      {"0123456789abcdef\xE2\x82", false},
+      {"0123456789abcdef\xFF", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(isWellFormedUTF8(c.text), c.wellFormed) << c.text;
