@@ -5,6 +5,12 @@
 // each start. A run in the terminal never uses them, so the executable does not link GIO; the
 // workspace lives in a module that is loaded only when a display is there. The module stays
 // loaded for the rest of the process, since the workspace's code lives in it.
+//
+// The rule at this boundary: the module uses a main context of its own, never the executable's,
+// and hands no GLib object back to the executable. By default the executable carries its own
+// static copies of the C++ runtime and ICU, while the module loads the system's shared ones, so
+// the two sides must share nothing that one runtime owns (no GLib object or source living on
+// across the boundary, no exception crossing it); keep it that way when the entry point changes.
 #pragma once
 
 #include <memory>

@@ -37,7 +37,9 @@ FileURL::FileURL(std::string path, bool isDirectory)
     : path_(withoutTrailingSeparators(std::move(path))), isDirectory_(isDirectory) {}
 
 FileURL FileURL::appendingPathComponent(std::string_view component, bool isDirectory) const {
-  std::string deeper = path_;
+  std::string deeper;
+  deeper.reserve(path_.size() + 1 + component.size());  // one allocation, not a copy and a growth
+  deeper.append(path_);
   if (deeper.empty() || deeper.back() != '/') {
     deeper.push_back('/');
   }

@@ -1,10 +1,12 @@
 #include "platform/unicode.h"
 
-#include <unicode/bytestream.h>
-#include <unicode/normalizer2.h>
-#include <unicode/stringpiece.h>
-
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include "platform/unicode_nfc.h"
 
 namespace quillane {
 
@@ -54,24 +56,48 @@ size_t wellFormedSequenceLength(std::string_view text, size_t i, size_t* maximal
   return length;
 }
 
-const icu::Normalizer2* nfc() {
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::Normalizer2* instance = icu::Normalizer2::getNFCInstance(status);
-  return U_SUCCESS(status) ? instance : nullptr;
+// Every scalar value below U+0300 has combining class 0, passes the NFC quick check, and composes
+// with no other such value: text made of them only is already in NFC. In well-formed UTF-8 they
+// are exactly the sequences whose lead byte is below 0xCC, the lead byte of U+0300.
+constexpr unsigned char kFirstLeadOfCombiningMarks = 0xCC;
+
+struct UTF8Scan {
+  bool wellFormed = true;
+  unsigned char highestLead = 0;  // of the well-formed multi-byte sequences; 0 for ASCII
+};
+
+// One pass over `text`: whether it is well-formed, and its highest lead byte up to the first
+// ill-formed sequence.
+UTF8Scan scanUTF8(std::string_view text) {
+  UTF8Scan scan;
+  for (size_t i = 0; i < text.size();) {
+    // Names and paths are mostly ASCII: pass over it eight bytes at a time.
+    std::uint64_t eight = 0;
+    if (i + sizeof eight <= text.size()) {
+      std::memcpy(&eight, text.data() + i, sizeof eight);
+      if ((eight & 0x8080808080808080u) == 0) {
+        i += sizeof eight;
+        continue;
+      }
+    }
+    size_t subpart = 0;
+    const size_t length = wellFormedSequenceLength(text, i, &subpart);
+    if (length == 0) {
+      scan.wellFormed = false;
+      return scan;
+    }
+    if (length > 1) {
+      scan.highestLead = std::max(scan.highestLead, static_cast<unsigned char>(text[i]));
+    }
+    i += length;
+  }
+  return scan;
 }
 
 }  // namespace
 
 bool isWellFormedUTF8(std::string_view text) {
-  for (size_t i = 0; i < text.size();) {
-    size_t subpart = 0;
-    const size_t length = wellFormedSequenceLength(text, i, &subpart);
-    if (length == 0) {
-      return false;
-    }
-    i += length;
-  }
-  return true;
+  return scanUTF8(text).wellFormed;
 }
 
 std::string replacingIllFormedUTF8(std::string_view text) {
@@ -92,20 +118,12 @@ std::string replacingIllFormedUTF8(std::string_view text) {
 }
 
 std::string canonicalComposition(std::string_view text) {
-  const icu::Normalizer2* normalizer = nfc();
-  if (normalizer == nullptr || !isWellFormedUTF8(text)) {
-    return std::string(text);
+  const UTF8Scan scan = scanUTF8(text);
+  if (!scan.wellFormed || scan.highestLead < kFirstLeadOfCombiningMarks) {
+    return std::string(text);  // ill-formed, or ASCII and precomposed Latin only
   }
-  const icu::StringPiece piece(text.data(), static_cast<int32_t>(text.size()));
-  UErrorCode status = U_ZERO_ERROR;
-  if (normalizer->isNormalizedUTF8(piece, status) && U_SUCCESS(status)) {
-    return std::string(text);
-  }
-  std::string composed;
-  icu::StringByteSink<std::string> sink(&composed, static_cast<int32_t>(text.size()));
-  status = U_ZERO_ERROR;
-  normalizer->normalizeUTF8(0, piece, sink, nullptr, status);
-  return U_SUCCESS(status) ? composed : std::string(text);
+  std::optional<std::string> composed = composeWellFormedUTF8(text);
+  return composed ? *std::move(composed) : std::string(text);
 }
 
 bool canonicallyEqual(std::string_view a, std::string_view b) {

@@ -1,8 +1,9 @@
 // Unicode services for names on disk and titles from the metadata databases.
 //
-// Names are UTF-8 byte strings. Canonical composition (NFC) comes from ICU. A string that is not
-// well-formed UTF-8 is never normalised: it stands for itself, byte for byte. That keeps every
-// operation here total, also on Linux file names, which may be any bytes.
+// Names are UTF-8 byte strings. Canonical composition (NFC) comes from the system's provider: ICU
+// on Linux, CoreFoundation on macOS (unicode_nfc.h). A string that is not well-formed UTF-8 is
+// never normalised: it stands for itself, byte for byte. That keeps every operation here total,
+// also on Linux file names, which may be any bytes.
 #pragma once
 
 #include <string>
@@ -17,8 +18,9 @@ bool isWellFormedUTF8(std::string_view text);
 // subpart (the W3C/Unicode "substitution of maximal subparts" practice).
 std::string replacingIllFormedUTF8(std::string_view text);
 
-// The NFC form of well-formed UTF-8; any other text unchanged. Text already in NFC is found by
-// ICU's quick check and copied without normalising.
+// The NFC form of well-formed UTF-8; any other text unchanged. Text with no scalar value from
+// U+0300 up (ASCII, Latin letters with their accents precomposed), and text that the provider's
+// quick check finds in NFC, is copied without normalising.
 std::string canonicalComposition(std::string_view text);
 
 // Equality under canonical equivalence: both sides compared in NFC.

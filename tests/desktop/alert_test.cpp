@@ -239,7 +239,7 @@ TEST(DesktopAlertTest, WithoutAUsableDisplayOrAlertHelperTheAlertTakesTheTermina
     SCOPED_TRACE(c.name);
     Environment environment = session.environment(dir.path());
     if (!c.ownDisplay) {
-      environment["DISPLAY"] = ":" + std::to_string(unused);
+      environment["DISPLAY"] = std::string(":").append(std::to_string(unused));
     }
     const auto run = testing::runQuillane({"tessaline://open?id=root"}, environment,
                                           c.withoutHelper ? alone : QUILLANE_EXECUTABLE);

@@ -230,7 +230,7 @@ XDisplay::XDisplay(const std::string& outputPrefix) {
   if (number.find('\n') == std::string::npos) {
     throw std::runtime_error("Xvfb did not start: " + xvfb_->standardError());
   }
-  name_ = ":" + number.substr(0, number.find('\n'));
+  name_ = std::string(":").append(number, 0, number.find('\n'));
 }
 
 std::optional<std::string> XDisplay::waitForWindow(const std::string& title,

@@ -5,20 +5,39 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/unicode_nfc.h"
+
 namespace quillane {
 namespace {
 
 constexpr char kComposedE[] = "\xC3\xA9";     // é, U+00E9
 constexpr char kDecomposedE[] = "e\xCC\x81";  // e + U+0301
 
+// The UTF-8 form of a scalar value below U+0800.
+std::string utf8(char32_t scalar) {
+  if (scalar < 0x80) {
+    return std::string(1, static_cast<char>(scalar));
+  }
+  return {static_cast<char>(0xC0 | (scalar >> 6)), static_cast<char>(0x80 | (scalar & 0x3F))};
+}
+
 TEST(UnicodeTest, WellFormedness) {
   struct Case {
     const char* text;
     bool wellFormed;
   } cases[] = {
-      {"plain", true},     {"\xC3\xA9", true},      {"\xF0\x9F\x98\x80", true},  {"\xC3", false},
-      {"\xC0\xAF", false}, {"\xED\xA0\x80", false}, {"\xF4\x90\x80\x80", false}, {"\xFF", false},
+      {"plain", true},
+      {"\xC3\xA9", true},
+      {"\xF0\x9F\x98\x80", true},
+      {"\xC3", false},
+      {"\xC0\xAF", false},
+      {"\xED\xA0\x80", false},
+      {"\xF4\x90\x80\x80", false},
+      {"\xFF", false},
       {"a\x80z", false},
+      {"0123456789abcdef\xC3\xA9", true},
+      {"0123456789abcdef\xE2\x82", false},
+      {"0123456789abcdef\xFF", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(isWellFormedUTF8(c.text), c.wellFormed) << c.text;
@@ -53,6 +72,52 @@ TEST(UnicodeTest, CanonicalEquivalence) {
                                  "e\xCC\x81"),
             "\xFF"
             "e\xCC\x81");  // left as bytes
+}
+
+// The shortcuts for ASCII and precomposed Latin must look at every byte: one decomposed or
+// ill-formed character anywhere in a long name, also past the first vector's width or in the
+// tail, still decides the result.
+TEST(UnicodeTest, OneCharacterAnywhereInANameDecidesItsComposition) {
+  const std::string ascii(40, 'a');
+  const struct {
+    const char* name;
+    std::string text;
+    std::string composed;
+  } cases[] = {
+      {"empty", "", ""},
+      {"ASCII with controls and DEL", "a\t\x01\x7F" + ascii, "a\t\x01\x7F" + ascii},
+      {"decomposed first", kDecomposedE + ascii, kComposedE + ascii},
+      {"decomposed after 17 bytes", ascii.substr(0, 17) + kDecomposedE + ascii,
+       ascii.substr(0, 17) + kComposedE + ascii},
+      {"decomposed last", ascii + kDecomposedE, ascii + kComposedE},
+      {"ill-formed last byte", ascii + kDecomposedE + "\xFF", ascii + kDecomposedE + "\xFF"},
+      {"precomposed Latin only", "Dossier partag\xC3\xA9 \xC5\x93" + ascii,
+       "Dossier partag\xC3\xA9 \xC5\x93" + ascii},
+      {"precomposed Latin, then a decomposed one", kComposedE + ascii + kDecomposedE,
+       kComposedE + ascii + kComposedE},
+      {"Greek in NFC", "\xCE\x86" + ascii, "\xCE\x86" + ascii},
+      {"Greek decomposed", "\xCE\x91\xCC\x81" + ascii, "\xCE\x86" + ascii},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(canonicalComposition(c.text), c.composed) << c.name;
+  }
+}
+
+// What canonicalComposition takes for granted below U+0300, asked of the provider itself: each
+// string pairs one scalar value with every other one, on both sides, and the provider must hand
+// every string back as it is.
+TEST(UnicodeTest, ProviderLeavesEveryPairBelowCombiningMarksAsItIs) {
+  for (char32_t first = 0x20; first < 0x300; ++first) {
+    std::string pairs;
+    for (char32_t second = 0x20; second < 0x300; ++second) {
+      pairs += utf8(first);
+      pairs += utf8(second);
+    }
+    pairs += utf8(first);
+    const std::optional<std::string> composed = composeWellFormedUTF8(pairs);
+    ASSERT_TRUE(composed.has_value());
+    ASSERT_EQ(*composed, pairs) << "pairs with U+" << std::hex << static_cast<unsigned>(first);
+  }
 }
 
 TEST(UnicodeTest, PathOrderIsScalarOrderOfNfcWithoutFolding) {

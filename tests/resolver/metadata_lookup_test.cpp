@@ -225,7 +225,8 @@ TEST_F(LookupTest, ChainsStopAfterSixtyFourStepsUp) {
   DriveFsDatabase db;
   // A line of 100 folders, each below the previous: "f0" at the top, "f99" at the bottom.
   for (int i = 0; i < 100; ++i) {
-    db.folder(i + 1, "deep" + std::to_string(i), "f" + std::to_string(i),
+    db.folder(i + 1, std::string("deep").append(std::to_string(i)),
+              std::string("f").append(std::to_string(i)),
               i == 0 ? std::nullopt : std::optional<std::int64_t>(i));
   }
   // Two folders that are each other's parent.

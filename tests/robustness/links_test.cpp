@@ -33,7 +33,7 @@ class LinksTest : public ::testing::Test {
 TEST_F(LinksTest, OddLinksEachGiveTheirOneLine) {
   std::string manyItems = "tessaline://open?";
   for (int i = 0; i < 5000; ++i) {
-    manyItems += "x" + std::to_string(i) + "=1&";
+    manyItems.append("x").append(std::to_string(i)).append("=1&");
   }
   const struct {
     const char* name;
