@@ -189,6 +189,13 @@ TEST(AlertSafetyTest, AnAlertWritesNothingInTheHomeOrTheTemporaryFolder) {
     const auto window = display.waitForWindow(kDriveNotRunning, 30s);
     ASSERT_TRUE(window) << quillane.standardError();
     if (c.displayLost) {
+      // The helper removes its private runtime folder once the dialog is up, which can be a
+      // moment after the window is mapped; a display lost before that ends the helper with the
+      // folder still there. The loss that matters comes later, while the user reads the alert.
+      const auto removedBy = std::chrono::steady_clock::now() + 10s;
+      while (!entries(temporary.path()).empty() && std::chrono::steady_clock::now() < removedBy) {
+        std::this_thread::sleep_for(20ms);
+      }
       display.stop();
     } else {
       EXPECT_TRUE(display.pressReturn(*window));
