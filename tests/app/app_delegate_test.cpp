@@ -172,19 +172,21 @@ TEST(ShowFolderTest, OnlyAPlainFolderIsOpened) {
   const std::string myDrive = home.makeFolder(kMount + "/My Drive");
   const std::optional<bool> absent;
   struct Case {
+    const char* name;
     std::optional<ResourceValues> values;
     const char* action;
   } cases[] = {
-      {std::nullopt, "reveal"},  // the values cannot be read
-      {ResourceValues{absent, false, false}, "reveal"},
-      {ResourceValues{false, false, false}, "reveal"},
-      {ResourceValues{true, true, false}, "reveal"},  // a package
-      {ResourceValues{true, false, true}, "reveal"},  // an application
-      {ResourceValues{true, absent, true}, "reveal"},
-      {ResourceValues{true, false, false}, "open"},
-      {ResourceValues{true, absent, absent}, "open"},
+      {"values unreadable", std::nullopt, "reveal"},
+      {"folder test unknown", ResourceValues{absent, false, false}, "reveal"},
+      {"not a folder", ResourceValues{false, false, false}, "reveal"},
+      {"package", ResourceValues{true, true, false}, "reveal"},
+      {"application", ResourceValues{true, false, true}, "reveal"},
+      {"application, package test unknown", ResourceValues{true, absent, true}, "reveal"},
+      {"plain folder", ResourceValues{true, false, false}, "open"},
+      {"folder, other tests unknown", ResourceValues{true, absent, absent}, "open"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     EXPECT_EQ(actionFor(home, [&](const FileURL&) { return c.values; }),
               std::string(c.action) + " " + myDrive);
   }

@@ -1,8 +1,10 @@
 #include "platform/file_manager.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -105,9 +107,15 @@ TEST(RealFileManagerTest, HomeComesFromAnAbsoluteHomeVariable) {
   RealFileManager fm;
   setenv("HOME", "/tmp/somewhere/", 1);
   EXPECT_EQ(fm.homeDirectoryForCurrentUser(), FileURL("/tmp/somewhere", true));
-  setenv("HOME", "relative/home", 1);
-  EXPECT_EQ(fm.homeDirectoryForCurrentUser().path().front(), '/');
-  EXPECT_NE(fm.homeDirectoryForCurrentUser().path(), "relative/home");
+  // A relative HOME is not used: the password database's home folder stands in.
+  const passwd* entry = getpwuid(getuid());
+  ASSERT_NE(entry, nullptr);
+  ASSERT_EQ(entry->pw_dir[0], '/');
+  for (const char* relative : {"relative/home", ""}) {
+    SCOPED_TRACE(relative);
+    setenv("HOME", relative, 1);
+    EXPECT_EQ(fm.homeDirectoryForCurrentUser(), FileURL(entry->pw_dir, true));
+  }
   if (saved) {
     setenv("HOME", previous.c_str(), 1);
   } else {

@@ -50,14 +50,16 @@ TEST_F(ChainMatchingTest, StartFoldersBelowSubfoldersThenInTheMountThenMyDrive) 
   }
   // Each row removes the winner of the row before.
   struct Step {
+    const char* name;
     const char* removeFirst;
     std::optional<std::string> expected;
-  } steps[] = {{nullptr, "m/S1/P/Q"},
-               {"m/S1/P", "m/S2/P/Q"},
-               {"m/S2/P", "m/P/Q"},
-               {"m/P", "m/My Drive/Q"},
-               {"m/My Drive/Q", std::nullopt}};
+  } steps[] = {{"below the first subfolder", nullptr, "m/S1/P/Q"},
+               {"below the next subfolder", "m/S1/P", "m/S2/P/Q"},
+               {"in the mount", "m/S2/P", "m/P/Q"},
+               {"My Drive standing in for the top title", "m/P", "m/My Drive/Q"},
+               {"nowhere", "m/My Drive/Q", std::nullopt}};
   for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
     if (step.removeFirst)
       std::filesystem::remove_all(home.at(step.removeFirst));
     const auto found = tryChain({"P", "Q"}, {m});
@@ -158,23 +160,25 @@ TEST_F(ChainMatchingTest, DotTitlesNeverNameAFolder) {
   const FileURL m = mount("m");
   home.makeFolder("m/My Drive/A/B");
   struct Case {
+    const char* name;
     std::vector<std::string> chain;
     std::optional<std::string> found;
     std::optional<BestMatch> best;
   } cases[] = {
-      {{".."}, std::nullopt, std::nullopt},  // would be the mount's parent
-      {{"."}, std::nullopt, std::nullopt},   // would be each subfolder itself
-      {{""}, std::nullopt, std::nullopt},
-      {{"A", ".."}, std::nullopt, record("m/My Drive/A", 0)},  // would climb back to My Drive
-      {{"A", ".", "B"}, std::nullopt, record("m/My Drive/A", 0)},
-      {{"My Drive", "A", ""}, std::nullopt, record("m/My Drive/A", 1)},
-      {{"..", "A", "B"}, "m/My Drive/A/B", std::nullopt},  // the My Drive stand-in still serves
+      {"parent of the mount", {".."}, std::nullopt, std::nullopt},
+      {"each subfolder itself", {"."}, std::nullopt, std::nullopt},
+      {"empty title", {""}, std::nullopt, std::nullopt},
+      {"climb back to My Drive", {"A", ".."}, std::nullopt, record("m/My Drive/A", 0)},
+      {"stay in place mid-chain", {"A", ".", "B"}, std::nullopt, record("m/My Drive/A", 0)},
+      {"empty last title", {"My Drive", "A", ""}, std::nullopt, record("m/My Drive/A", 1)},
+      {"My Drive stand-in for a dot top title", {"..", "A", "B"}, "m/My Drive/A/B", std::nullopt},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     best.reset();
     const auto found = tryChain(c.chain, {m});
-    EXPECT_EQ(found, c.found ? std::optional(home.url(*c.found)) : std::nullopt) << c.chain[0];
-    EXPECT_EQ(best, c.best) << c.chain[0];
+    EXPECT_EQ(found, c.found ? std::optional(home.url(*c.found)) : std::nullopt);
+    EXPECT_EQ(best, c.best);
   }
 }
 
