@@ -289,9 +289,10 @@ TEST_F(LookupTest, WaitsForAnExclusiveLockToBeReleased) {
   DriveFsDatabase db;
   std::vector<std::string> titles;
   for (int i = 1; i <= 65; ++i) {
-    db.folder(i, i == 65 ? "x" : "up" + std::to_string(i), "L" + std::to_string(i),
+    const std::string title = std::string("L").append(std::to_string(i));
+    db.folder(i, i == 65 ? "x" : std::string("up").append(std::to_string(i)), title,
               i == 1 ? std::nullopt : std::optional<std::int64_t>(i - 1));
-    titles.push_back("L" + std::to_string(i));
+    titles.push_back(title);
   }
   db.write(path);
 
