@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/app_delegate.h"
+#include "platform/activation_token.h"
 #include "platform/desktop_glib.h"
 #include "platform/desktop_gtk_alert.h"
 #include "platform/desktop_terminal.h"
@@ -31,6 +32,8 @@ bool isSet(const char* name) {
 int main(int argc, char** argv) {
   using namespace quillane;
   std::vector<std::string> links(argv + 1, argv + argc);
+  // Read before anything is started, so that no program Quillane starts inherits it.
+  ActivationToken activationToken = ActivationToken::fromEnvironment();
   const bool desktop = isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
 
   RealFileManager fileManager;
@@ -40,9 +43,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<AlertPresenter> desktopAlerts;
   if (desktop) {
     const std::string executable = currentExecutablePath();
-    workspace = loadFreedesktopWorkspace(
-        workspaceModulePaths(executable),
-        desktopStartupId(std::getenv("XDG_ACTIVATION_TOKEN"), std::getenv("DESKTOP_STARTUP_ID")));
+    workspace = loadFreedesktopWorkspace(workspaceModulePaths(executable), activationToken);
     desktopAlerts = makeGtkAlertPresenter(alertHelperPaths(executable), *terminalAlerts);
   }
   if (!workspace) {
