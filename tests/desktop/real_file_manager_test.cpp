@@ -1,0 +1,240 @@
+// Quillane with each real file manager of the Linux desktops, as a user has it: the file manager's
+// own bus service file (or none), its desktop entry as the default handler for folders, on a bus
+// and a display of the test's own. What the user sees is read from the screen: the window by its
+// title (xdotool), the selection through the accessibility tree (AT-SPI), and a screenshot of each
+// step is kept in the tests' output folder.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/activation_token.h"
+#include "platform/desktop_freedesktop.h"
+#include "tests/desktop/desktop_session.h"
+#include "tests/desktop/private_bus.h"
+#include "tests/desktop/process_sweep.h"
+#include "tests/support/drive_fs_database.h"
+#include "tests/support/run_process.h"
+#include "tests/support/scratch_dir.h"
+
+namespace quillane {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::DesktopSession;
+using testing::Environment;
+using testing::ScratchDir;
+
+// How a file manager's selection can be read from outside.
+enum class Selection {
+  statusBar,     // its status bar names the selected file in double quotes
+  selectedItem,  // the selected item of its view is in the accessibility tree with its name
+  notReadable,  // it does not join the accessibility bus here (Qt), so only the screenshot shows it
+};
+
+struct RealFileManager {
+  const char* name;
+  const char* serviceFile;  // its FileManager1 service file, null when it ships none
+  const char* desktopFile;  // its entry as the default handler for folders
+  const char* titleSuffix;  // a window's title is the folder's name and this
+  Selection selection;
+};
+
+void PrintTo(const RealFileManager& fileManager, std::ostream* out) {
+  *out << fileManager.name;
+}
+
+constexpr char kServices[] = "/usr/share/dbus-1/services/";
+
+// Names with spaces, « », "#", "%" and accents.
+const std::string kFolder = "Été « 100 % » #2";
+const std::string kFileFolder = "Rapports #3 « 50 % »";
+const std::string kFile = "Résumé « final » #1 100 %.txt";
+const std::string kMount = "Library/CloudStorage/GoogleDrive-ada@example.com/My Drive";
+
+// A home with one account whose My Drive holds kFolder and kFileFolder/kFile.
+std::string makeHome(const ScratchDir& dir) {
+  const std::string home = dir.makeFolder("home");
+  dir.makeFolder("home/" + kMount + "/" + kFolder);
+  dir.makeFile("home/" + kMount + "/" + kFileFolder + "/" + kFile, "notes\n");
+  const std::string account =
+      dir.makeFolder("home/Library/Application Support/Google/DriveFS/111111111111111111111");
+  testing::DriveFsDatabase db;
+  db.folder(1, "0AMyDriveRootId", "My Drive");
+  db.folder(2, "1FolderLinkId", kFolder, 1);
+  db.folder(3, "1FileFolderId", kFileFolder, 1);
+  db.file(4, "1FileLinkId", kFile, 3);
+  db.write(account + "/metadata_sqlite_db");
+  return home;
+}
+
+class RealFileManagerTest : public ::testing::TestWithParam<RealFileManager> {
+ protected:
+  void SetUp() override {
+    const RealFileManager& fileManager = GetParam();
+    home_ = makeHome(dir_);
+    environment_ = DesktopSession::current().environment(home_);
+    // The accessibility bridges stay on: the selection is read through them.
+    environment_.erase("NO_AT_BRIDGE");
+    environment_["QT_ACCESSIBILITY"] = "1";
+    environment_["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
+    environment_["XDG_DATA_HOME"] = dir_.makeFolder("data");
+    environment_["XDG_CONFIG_HOME"] = dir_.makeFolder("config");
+    environment_["XDG_CACHE_HOME"] = dir_.makeFolder("cache");
+    // A short runtime folder: the file managers make Unix sockets in it, whose paths have room
+    // for about a hundred bytes only (KIO's workers fail to start otherwise).
+    std::string runtime = "/tmp/quillane-fm-XXXXXX";
+    ASSERT_NE(mkdtemp(runtime.data()), nullptr);
+    runtime_ = runtime;
+    environment_["XDG_RUNTIME_DIR"] = runtime_;
+    marker_ = "QUILLANE_FILE_MANAGER_RUN=" + std::to_string(getpid());
+    environment_["QUILLANE_FILE_MANAGER_RUN"] = std::to_string(getpid());
+    environment_.erase("DBUS_SESSION_BUS_ADDRESS");
+    dir_.makeFile("config/mimeapps.list", std::string("[Default Applications]\ninode/directory=") +
+                                              fileManager.desktopFile + "\n");
+
+    bus_ = std::make_unique<testing::PrivateBus>(dir_.at("bus"), environment_);
+    bus_->copyService(std::string(kServices) + "org.a11y.Bus.service", "org.a11y.Bus");
+    if (fileManager.serviceFile != nullptr) {
+      bus_->copyService(std::string(kServices) + fileManager.serviceFile,
+                        "org.freedesktop.FileManager1");
+    }
+    environment_["DBUS_SESSION_BUS_ADDRESS"] = bus_->address();
+  }
+
+  void TearDown() override {
+    // The file managers, their helpers and windows, the accessibility buses, this bus.
+    testing::endProcessesWithEnvironmentEntry(marker_);
+    bus_.reset();
+    EXPECT_EQ(testing::processesWithEnvironmentEntry(marker_), std::vector<pid_t>{});
+    if (!runtime_.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(runtime_, ignored);
+    }
+  }
+
+  std::string title(const std::string& folder) const { return folder + GetParam().titleSuffix; }
+
+  // Runs Quillane on the link to `id`.
+  void open(const std::string& id) {
+    const auto run = testing::runQuillane({"tessaline://open?id=" + id}, environment_);
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_EQ(run.standardOutput, "");
+  }
+
+  // The visible windows titled `title`, once there is at least one, looking for up to `timeout`.
+  std::vector<std::string> waitForWindows(const std::string& title,
+                                          std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::vector<std::string> windows;
+    while ((windows = DesktopSession::current().visibleWindows(title)).empty() &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(100ms);
+    }
+    return windows;
+  }
+
+  // The lines of the accessibility probe (atspi_selection.py).
+  std::vector<std::string> accessibilityLines() {
+    const auto probe = testing::runProcess(
+        "/usr/bin/python3",
+        {std::string(QUILLANE_SOURCE_DIR) + "/tests/desktop/atspi_selection.py"}, environment_,
+        30s);
+    return testing::lines(probe.standardOutput);
+  }
+
+  // True once the accessibility tree shows kFile selected, looking for up to `timeout`.
+  bool waitForFileSelected(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+      for (const std::string& line : accessibilityLines()) {
+        const bool status = line.rfind("status\t", 0) == 0;
+        const bool selected = line.rfind("selected\t", 0) == 0;
+        if ((GetParam().selection == Selection::statusBar && status &&
+             line.find("\"" + kFile + "\"") != std::string::npos) ||
+            (GetParam().selection == Selection::selectedItem && selected &&
+             line.find(kFile) != std::string::npos)) {
+          return true;
+        }
+      }
+      std::this_thread::sleep_for(300ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+  }
+
+  ScratchDir dir_;
+  std::string home_;
+  Environment environment_;
+  std::string marker_;
+  std::string runtime_;
+  std::unique_ptr<testing::PrivateBus> bus_;
+};
+
+TEST_P(RealFileManagerTest, ShowsTheFolderAndTheFileSelected) {
+  DesktopSession& session = DesktopSession::current();
+  const std::string shot = std::string("file-manager-") + GetParam().name;
+
+  open("1FolderLinkId");
+  EXPECT_EQ(waitForWindows(title(kFolder), 30s).size(), 1u) << "a window on the folder";
+  EXPECT_TRUE(session.screenshot(shot + "-folder"));
+
+  open("1FileLinkId");
+  EXPECT_FALSE(waitForWindows(title(kFileFolder), 30s).empty()) << "a window on the file's folder";
+  if (GetParam().selection != Selection::notReadable) {
+    EXPECT_TRUE(waitForFileSelected(15s)) << "the file selected";
+  }
+  EXPECT_TRUE(session.screenshot(shot + "-file"));
+}
+
+// A location that has gone by the time it is shown: nothing new appears, whichever file manager
+// would have shown it.
+TEST_P(RealFileManagerTest, AVanishedLocationIsNeverShown) {
+  DesktopSession& session = DesktopSession::current();
+  open("1FolderLinkId");
+  ASSERT_EQ(waitForWindows(title(kFolder), 30s).size(), 1u);
+  const std::vector<std::string> before = session.visibleWindows(".*");
+
+  const std::string folder = home_ + "/" + kMount + "/" + kFolder;
+  std::filesystem::remove_all(home_ + "/" + kMount + "/" + kFileFolder);
+  const char* inherited = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string sessionAddress = inherited != nullptr ? inherited : "";
+  setenv("DBUS_SESSION_BUS_ADDRESS", bus_->address().c_str(), 1);
+  {
+    const auto workspace = makeFreedesktopWorkspace([] { return std::string(); });
+    EXPECT_FALSE(workspace->openURL(FileURL(folder + "/gone", true)));
+    workspace->activateFileViewerSelectingURLs(
+        {FileURL(home_ + "/" + kMount + "/" + kFileFolder + "/" + kFile)});
+  }
+  setenv("DBUS_SESSION_BUS_ADDRESS", sessionAddress.c_str(), 1);
+  std::this_thread::sleep_for(2s);
+  EXPECT_EQ(session.visibleWindows(".*"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, RealFileManagerTest,
+    ::testing::Values(
+        RealFileManager{"Nautilus", "org.freedesktop.FileManager1.service",
+                        "org.gnome.Nautilus.desktop", "", Selection::selectedItem},
+        RealFileManager{"Dolphin", "org.kde.dolphin.FileManager1.service",
+                        "org.kde.dolphin.desktop", " — Dolphin", Selection::notReadable},
+        RealFileManager{"Nemo", "nemo.FileManager1.service", "nemo.desktop", "",
+                        Selection::statusBar},
+        RealFileManager{"Thunar", "org.xfce.Thunar.FileManager1.service", "thunar.desktop",
+                        " - Thunar", Selection::statusBar},
+        RealFileManager{"Caja", "org.mate.freedesktop.FileManager1.service",
+                        "caja-folder-handler.desktop", "", Selection::statusBar},
+        RealFileManager{"PcmanfmQt", nullptr, "pcmanfm-qt.desktop", "", Selection::notReadable}),
+    [](const ::testing::TestParamInfo<RealFileManager>& info) {
+      return std::string(info.param.name);
+    });
+
+}  // namespace
+}  // namespace quillane
