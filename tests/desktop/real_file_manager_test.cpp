@@ -46,6 +46,12 @@ struct RealFileManager {
   const char* desktopFile;  // its entry as the default handler for folders
   const char* titleSuffix;  // a window's title is the folder's name and this
   Selection selection;
+  // The windows on the file's folder that a file link gives when the file manager is not running
+  // yet: 1, or 2 when the default handler opens the folder and the file manager, once it runs,
+  // selects the file in a window of its own.
+  std::size_t coldRevealWindows;
+  // Whether that file link shows the file selected (Caja shows the folder only).
+  bool coldRevealSelects;
 };
 
 void PrintTo(const RealFileManager& fileManager, std::ostream* out) {
@@ -82,10 +88,15 @@ class RealFileManagerTest : public ::testing::TestWithParam<RealFileManager> {
     const RealFileManager& fileManager = GetParam();
     home_ = makeHome(dir_);
     environment_ = DesktopSession::current().environment(home_);
-    // The accessibility bridges stay on: the selection is read through them.
-    environment_.erase("NO_AT_BRIDGE");
-    environment_["QT_ACCESSIBILITY"] = "1";
-    environment_["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1";
+    // The accessibility bridges stay on where the selection is read through them.
+    if (fileManager.selection == Selection::notReadable) {
+      environment_["GTK_A11Y"] = "none";
+    } else {
+      environment_.erase("NO_AT_BRIDGE");
+    }
+    // A desktop's UTF-8 locale: Caja refuses arguments it cannot convert from the locale's
+    // character set, as the accented names are in the C locale.
+    environment_["LANG"] = "C.UTF-8";
     environment_["XDG_DATA_HOME"] = dir_.makeFolder("data");
     environment_["XDG_CONFIG_HOME"] = dir_.makeFolder("config");
     environment_["XDG_CACHE_HOME"] = dir_.makeFolder("cache");
@@ -130,16 +141,47 @@ class RealFileManagerTest : public ::testing::TestWithParam<RealFileManager> {
     EXPECT_EQ(run.standardOutput, "");
   }
 
+  // The title of each visible window, by id. Read one by one: a search by name (xdotool search
+  // --name) also matches the legacy WM_NAME, which Qt writes in another encoding, so a title
+  // with a character outside Latin-1 (Dolphin's "—") is never found that way.
+  std::vector<std::pair<std::string, std::string>> windowTitles() {
+    std::vector<std::pair<std::string, std::string>> titles;
+    for (const std::string& id : DesktopSession::current().visibleWindows(".*")) {
+      std::string name = testing::runProcess("/usr/bin/xdotool", {"getwindowname", id},
+                                             {{"DISPLAY", DesktopSession::current().display()}})
+                             .standardOutput;
+      if (!name.empty() && name.back() == '\n') {
+        name.pop_back();
+      }
+      titles.emplace_back(id, name);
+    }
+    return titles;
+  }
+
+  std::string describeWindows() {
+    std::string description;
+    for (const auto& [id, name] : windowTitles()) {
+      description += id + " \"" + name + "\"\n";
+    }
+    return description;
+  }
+
   // The visible windows titled `title`, once there is at least one, looking for up to `timeout`.
   std::vector<std::string> waitForWindows(const std::string& title,
                                           std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::vector<std::string> windows;
-    while ((windows = DesktopSession::current().visibleWindows(title)).empty() &&
-           std::chrono::steady_clock::now() < deadline) {
+    while (true) {
+      for (const auto& [id, name] : windowTitles()) {
+        if (name == title) {
+          windows.push_back(id);
+        }
+      }
+      if (!windows.empty() || std::chrono::steady_clock::now() >= deadline) {
+        return windows;
+      }
       std::this_thread::sleep_for(100ms);
     }
-    return windows;
   }
 
   // The lines of the accessibility probe (atspi_selection.py).
@@ -183,15 +225,36 @@ TEST_P(RealFileManagerTest, ShowsTheFolderAndTheFileSelected) {
   const std::string shot = std::string("file-manager-") + GetParam().name;
 
   open("1FolderLinkId");
-  EXPECT_EQ(waitForWindows(title(kFolder), 30s).size(), 1u) << "a window on the folder";
+  EXPECT_EQ(waitForWindows(title(kFolder), 30s).size(), 1u)
+      << "a window on the folder; there were:\n"
+      << describeWindows();
   EXPECT_TRUE(session.screenshot(shot + "-folder"));
 
   open("1FileLinkId");
-  EXPECT_FALSE(waitForWindows(title(kFileFolder), 30s).empty()) << "a window on the file's folder";
+  EXPECT_FALSE(waitForWindows(title(kFileFolder), 30s).empty())
+      << "a window on the file's folder; there were:\n"
+      << describeWindows();
   if (GetParam().selection != Selection::notReadable) {
     EXPECT_TRUE(waitForFileSelected(15s)) << "the file selected";
   }
   EXPECT_TRUE(session.screenshot(shot + "-file"));
+}
+
+// A file link before anything else: the file manager starts for it.
+TEST_P(RealFileManagerTest, AFileLinkFirstStartsTheFileManagerOnTheFileSelected) {
+  open("1FileLinkId");
+  // Both windows, when there are two, come within moments of each other.
+  EXPECT_FALSE(waitForWindows(title(kFileFolder), 30s).empty()) << describeWindows();
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(waitForWindows(title(kFileFolder), 1s).size(), GetParam().coldRevealWindows)
+      << describeWindows();
+  if (GetParam().selection != Selection::notReadable) {
+    EXPECT_EQ(waitForFileSelected(GetParam().coldRevealSelects ? 15s : 5s),
+              GetParam().coldRevealSelects)
+        << "the file selected";
+  }
+  EXPECT_TRUE(DesktopSession::current().screenshot(std::string("file-manager-") + GetParam().name +
+                                                   "-file-first"));
 }
 
 // A location that has gone by the time it is shown: nothing new appears, whichever file manager
@@ -222,16 +285,17 @@ INSTANTIATE_TEST_SUITE_P(
     Desktops, RealFileManagerTest,
     ::testing::Values(
         RealFileManager{"Nautilus", "org.freedesktop.FileManager1.service",
-                        "org.gnome.Nautilus.desktop", "", Selection::selectedItem},
+                        "org.gnome.Nautilus.desktop", "", Selection::selectedItem, 1, true},
         RealFileManager{"Dolphin", "org.kde.dolphin.FileManager1.service",
-                        "org.kde.dolphin.desktop", " — Dolphin", Selection::notReadable},
+                        "org.kde.dolphin.desktop", " — Dolphin", Selection::notReadable, 1, true},
         RealFileManager{"Nemo", "nemo.FileManager1.service", "nemo.desktop", "",
-                        Selection::statusBar},
+                        Selection::statusBar, 1, true},
         RealFileManager{"Thunar", "org.xfce.Thunar.FileManager1.service", "thunar.desktop",
-                        " - Thunar", Selection::statusBar},
+                        " - Thunar", Selection::statusBar, 1, true},
         RealFileManager{"Caja", "org.mate.freedesktop.FileManager1.service",
-                        "caja-folder-handler.desktop", "", Selection::statusBar},
-        RealFileManager{"PcmanfmQt", nullptr, "pcmanfm-qt.desktop", "", Selection::notReadable}),
+                        "caja-folder-handler.desktop", "", Selection::statusBar, 1, false},
+        RealFileManager{"PcmanfmQt", nullptr, "pcmanfm-qt.desktop", "", Selection::notReadable, 2,
+                        true}),
     [](const ::testing::TestParamInfo<RealFileManager>& info) {
       return std::string(info.param.name);
     });
