@@ -1,7 +1,10 @@
-// A file manager that is slow to answer or to start, and the launch's activation token: the user
-// gets one window, and the token goes to the one thing that shows it.
+// A file manager that is slow to answer or to start, or that only answers once the default
+// handler has started it, and the launch's activation token: the user gets one window where
+// that can be had, the selection where it can be had, and the token goes to the one thing that
+// shows it.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -10,6 +13,7 @@
 #include "platform/desktop_freedesktop.h"
 #include "tests/desktop/desktop_session.h"
 #include "tests/desktop/private_bus.h"
+#include "tests/desktop/process_sweep.h"
 #include "tests/support/scratch_dir.h"
 
 namespace quillane {
@@ -83,6 +87,44 @@ TEST(SlowFileManagerTest, AFileManagerStillStartingAtTheDeadlineNeverGetsTheCall
   EXPECT_EQ(readFile(log), "ShowFolders\t\t" + fileURI(home) + kMyDriveInURI + "\n");
   bus.reset();  // the file manager loses the bus and ends
   EXPECT_EQ(session.takeDefaultHandlerLaunches(), Lines{home + "/" + kMyDrive});
+}
+
+// A file manager that the bus cannot start but that takes the name once the default handler has
+// started it (pcmanfm-qt): after the default handler has opened the item's folder, the item is
+// shown to it once more, to be selected. The token went to the handler.
+TEST(SecondRevealTest, TheFileManagerTheDefaultHandlerStartedIsAskedToSelectTheItem) {
+  DesktopSession& session = DesktopSession::current();
+  ScratchDir dir;
+  // A home whose My Drive is a link to an application bundle, which is revealed, not opened.
+  dir.makeFolder("home/Tool.app/Contents");
+  dir.makeFolder("home/Library/CloudStorage/GoogleDrive-x");
+  dir.makeSymlink("home/" + kMyDrive, dir.at("home/Tool.app"));
+  const std::string log = dir.at("started-file-manager.log");
+  // The handler becomes the recording file manager, which takes the name a moment later.
+  const std::string script =
+      dir.makeFile("bin/start-file-manager",
+                   "#!/bin/sh\nexec " + testing::shellQuoted(QUILLANE_FILE_MANAGER_SERVICE) + " " +
+                       testing::shellQuoted(log) + " success 300\n");
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  dir.makeFile("data/applications/start-file-manager.desktop",
+               "[Desktop Entry]\nType=Application\nName=Starter\nExec=start-file-manager %u\n"
+               "MimeType=inode/directory;\nNoDisplay=true\n");
+  dir.makeFile("config/mimeapps.list",
+               "[Default Applications]\ninode/directory=start-file-manager.desktop\n");
+  Environment environment = session.environment(dir.at("home"));
+  environment["PATH"] = dir.at("bin") + ":" + environment["PATH"];
+  environment["XDG_DATA_HOME"] = dir.at("data");
+  environment["XDG_CONFIG_HOME"] = dir.at("config");
+  environment["XDG_ACTIVATION_TOKEN"] = "token-3";
+  const std::string marker = "QUILLANE_SECOND_REVEAL=" + std::to_string(getpid());
+  environment["QUILLANE_SECOND_REVEAL"] = std::to_string(getpid());
+
+  const auto run = runQuillane({kRootLink}, environment);
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_LT(run.elapsed, kSecondRevealWait);
+  EXPECT_EQ(readFile(log), "ShowItems\t\t" + fileURI(dir.at("home/Tool.app")) + "\n");
+  EXPECT_FALSE(testing::endProcessesWithEnvironmentEntry(marker).empty())
+      << "the handler was started";
 }
 
 // A default handler for folders that records the folder and the activation variables it got.
