@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -122,6 +123,12 @@ class RealFileManagerTest : public ::testing::TestWithParam<RealFileManager> {
   }
 
   void TearDown() override {
+    if (HasFailure()) {
+      // What the bus started and what the file managers said, to tell a file manager that
+      // never came from one that came and showed nothing.
+      std::fprintf(stderr, "Quillane's runs: %s\nThe bus and what it started:\n%s\n", runs_.c_str(),
+                   testing::readFile(dir_.at("bus/dbus-daemon.err")).c_str());
+    }
     // The file managers, their helpers and windows, the accessibility buses, this bus.
     testing::endProcessesWithEnvironmentEntry(marker_);
     bus_.reset();
@@ -139,6 +146,9 @@ class RealFileManagerTest : public ::testing::TestWithParam<RealFileManager> {
     const auto run = testing::runQuillane({"tessaline://open?id=" + id}, environment_);
     EXPECT_EQ(run.exitStatus, 0) << run.standardError;
     EXPECT_EQ(run.standardOutput, "");
+    runs_ += "\n  " + id + ": " + std::to_string(run.elapsed.count()) + " ms, status " +
+             (run.exitStatus ? std::to_string(*run.exitStatus) : std::string("none")) + ", " +
+             run.standardError;
   }
 
   // The title of each visible window, by id. Read one by one: a search by name (xdotool search
@@ -217,6 +227,7 @@ class RealFileManagerTest : public ::testing::TestWithParam<RealFileManager> {
   Environment environment_;
   std::string marker_;
   std::string runtime_;
+  std::string runs_;  // how each run of Quillane went
   std::unique_ptr<testing::PrivateBus> bus_;
 };
 
