@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,6 +54,10 @@ struct RealFileManager {
   std::size_t coldRevealWindows;
   // Whether that file link shows the file selected (Caja shows the folder only).
   bool coldRevealSelects;
+  // What the file manager prints when a call that came while it started was answered with
+  // success and showed nothing, null when it has no such race. Caja does this now and then: the
+  // user sees nothing, and Quillane, which got a success, cannot tell.
+  const char* startupRace = nullptr;
 };
 
 void PrintTo(const RealFileManager& fileManager, std::ostream* out) {
@@ -194,6 +199,31 @@ class RealFileManagerTest : public ::testing::TestWithParam<RealFileManager> {
     }
   }
 
+  // The windows titled `title` that came within 30 s, or nothing when none came because the file
+  // manager lost the call to its start-up race, as the bus's log shows (a new occurrence of
+  // RealFileManager::startupRace). That outcome is recorded and printed; the caller leaves out
+  // the checks of that step. Any other lack of a window is for the caller to fail on.
+  std::optional<std::vector<std::string>> windowsUnlessStartupRace(const std::string& title) {
+    std::vector<std::string> windows = waitForWindows(title, 30s);
+    const char* race = GetParam().startupRace;
+    if (!windows.empty() || race == nullptr) {
+      return windows;
+    }
+    const std::string log = testing::readFile(dir_.at("bus/dbus-daemon.err"));
+    std::size_t races = 0;
+    for (auto at = log.find(race); at != std::string::npos; at = log.find(race, at + 1)) {
+      ++races;
+    }
+    if (races <= racesSeen_) {
+      return windows;
+    }
+    racesSeen_ = races;
+    RecordProperty("startup_race", title);
+    std::fprintf(stderr, "%s lost the call for \"%s\" to its start-up race: nothing shown\n",
+                 GetParam().name, title.c_str());
+    return std::nullopt;
+  }
+
   // The lines of the accessibility probe (atspi_selection.py).
   std::vector<std::string> accessibilityLines() {
     const auto probe = testing::runProcess(
@@ -228,6 +258,7 @@ class RealFileManagerTest : public ::testing::TestWithParam<RealFileManager> {
   std::string marker_;
   std::string runtime_;
   std::string runs_;  // how each run of Quillane went
+  std::size_t racesSeen_ = 0;
   std::unique_ptr<testing::PrivateBus> bus_;
 };
 
@@ -236,17 +267,18 @@ TEST_P(RealFileManagerTest, ShowsTheFolderAndTheFileSelected) {
   const std::string shot = std::string("file-manager-") + GetParam().name;
 
   open("1FolderLinkId");
-  EXPECT_EQ(waitForWindows(title(kFolder), 30s).size(), 1u)
-      << "a window on the folder; there were:\n"
-      << describeWindows();
+  if (const auto windows = windowsUnlessStartupRace(title(kFolder))) {
+    EXPECT_EQ(windows->size(), 1u) << "a window on the folder; there were:\n" << describeWindows();
+  }
   EXPECT_TRUE(session.screenshot(shot + "-folder"));
 
   open("1FileLinkId");
-  EXPECT_FALSE(waitForWindows(title(kFileFolder), 30s).empty())
-      << "a window on the file's folder; there were:\n"
-      << describeWindows();
-  if (GetParam().selection != Selection::notReadable) {
-    EXPECT_TRUE(waitForFileSelected(15s)) << "the file selected";
+  if (const auto windows = windowsUnlessStartupRace(title(kFileFolder))) {
+    EXPECT_FALSE(windows->empty()) << "a window on the file's folder; there were:\n"
+                                   << describeWindows();
+    if (GetParam().selection != Selection::notReadable) {
+      EXPECT_TRUE(waitForFileSelected(15s)) << "the file selected";
+    }
   }
   EXPECT_TRUE(session.screenshot(shot + "-file"));
 }
@@ -254,8 +286,12 @@ TEST_P(RealFileManagerTest, ShowsTheFolderAndTheFileSelected) {
 // A file link before anything else: the file manager starts for it.
 TEST_P(RealFileManagerTest, AFileLinkFirstStartsTheFileManagerOnTheFileSelected) {
   open("1FileLinkId");
+  const auto windows = windowsUnlessStartupRace(title(kFileFolder));
+  if (!windows) {
+    return;
+  }
   // Both windows, when there are two, come within moments of each other.
-  EXPECT_FALSE(waitForWindows(title(kFileFolder), 30s).empty()) << describeWindows();
+  EXPECT_FALSE(windows->empty()) << describeWindows();
   std::this_thread::sleep_for(1s);
   EXPECT_EQ(waitForWindows(title(kFileFolder), 1s).size(), GetParam().coldRevealWindows)
       << describeWindows();
@@ -273,7 +309,9 @@ TEST_P(RealFileManagerTest, AFileLinkFirstStartsTheFileManagerOnTheFileSelected)
 TEST_P(RealFileManagerTest, AVanishedLocationIsNeverShown) {
   DesktopSession& session = DesktopSession::current();
   open("1FolderLinkId");
-  ASSERT_EQ(waitForWindows(title(kFolder), 30s).size(), 1u);
+  if (const auto windows = windowsUnlessStartupRace(title(kFolder))) {
+    ASSERT_EQ(windows->size(), 1u) << describeWindows();
+  }
   const std::vector<std::string> before = session.visibleWindows(".*");
 
   const std::string folder = home_ + "/" + kMount + "/" + kFolder;
@@ -304,7 +342,8 @@ INSTANTIATE_TEST_SUITE_P(
         RealFileManager{"Thunar", "org.xfce.Thunar.FileManager1.service", "thunar.desktop",
                         " - Thunar", Selection::statusBar, 1, true},
         RealFileManager{"Caja", "org.mate.freedesktop.FileManager1.service",
-                        "caja-folder-handler.desktop", "", Selection::statusBar, 1, false},
+                        "caja-folder-handler.desktop", "", Selection::statusBar, 1, false,
+                        "New application windows must be added after the GApplication::startup"},
         RealFileManager{"PcmanfmQt", nullptr, "pcmanfm-qt.desktop", "", Selection::notReadable, 2,
                         true}),
     [](const ::testing::TestParamInfo<RealFileManager>& info) {
