@@ -39,9 +39,8 @@ int main(int argc, char** argv) {
   using namespace quillane;
   std::vector<std::string> links(argv + 1, argv + argc);
   const bool desktop = isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
-  const std::string workspaceStartupId =
-      desktopStartupId(std::getenv("XDG_ACTIVATION_TOKEN"), std::getenv("DESKTOP_STARTUP_ID"));
-  // Taken from the environment before any thread starts; the first thing shown gets it.
+  // Taken from the environment before any thread starts, so that no program Quillane starts
+  // inherits it; the first thing shown, a file-manager window or an alert, gets it.
   ActivationToken activation = ActivationToken::fromEnvironment();
 
 #if defined(__GLIBC__)
@@ -56,7 +55,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<AlertPresenter> desktopAlerts;
   if (desktop) {
     const std::string executable = currentExecutablePath();
-    workspace = loadFreedesktopWorkspace(workspaceModulePaths(executable), workspaceStartupId);
+    workspace = loadFreedesktopWorkspace(workspaceModulePaths(executable), activation);
     desktopAlerts =
         makeGtkAlertPresenter(alertHelperPaths(executable), *terminalAlerts, activation);
   }

@@ -2,31 +2,26 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
+
 #include "platform/shipped_file_paths.h"
 
 namespace quillane {
 
 namespace {
 
-bool isNonEmpty(const char* value) {
-  return value != nullptr && value[0] != '\0';
+char* takeToken(void* owner) {
+  return strdup(static_cast<ActivationToken*>(owner)->take().c_str());
 }
 
 }  // namespace
-
-std::string desktopStartupId(const char* activationToken, const char* startupId) {
-  if (isNonEmpty(activationToken)) {
-    return activationToken;
-  }
-  return isNonEmpty(startupId) ? startupId : "";
-}
 
 std::vector<std::string> workspaceModulePaths(const std::string& executablePath) {
   return shippedFilePaths(executablePath, QUILLANE_MODULE_DIR_FROM_BINDIR, kWorkspaceModuleName);
 }
 
 std::unique_ptr<Workspace> loadFreedesktopWorkspace(const std::vector<std::string>& modulePaths,
-                                                    const std::string& startupId) {
+                                                    ActivationToken& token) {
   for (const std::string& path : modulePaths) {
     // Never closed: the workspace's code and its vtable live in the module.
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -36,7 +31,7 @@ std::unique_ptr<Workspace> loadFreedesktopWorkspace(const std::vector<std::strin
     const auto make = reinterpret_cast<MakeFreedesktopWorkspace>(
         dlsym(module, "quillane_make_freedesktop_workspace"));
     if (make != nullptr) {
-      return std::unique_ptr<Workspace>(make(startupId.c_str()));
+      return std::unique_ptr<Workspace>(make(takeToken, &token));
     }
   }
   return nullptr;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/activation_token.h"
 #include "platform/desktop.h"
 
 namespace quillane {
@@ -24,23 +25,28 @@ namespace quillane {
 // The file name of the module.
 inline constexpr char kWorkspaceModuleName[] = "quillane-freedesktop.so";
 
-// The module's one entry point: a new workspace that passes `startupId` with every call, owned by
-// the caller. Declared here so that the module and its loader agree on the signature.
-extern "C" Workspace* quillane_make_freedesktop_workspace(const char* startupId);
-using MakeFreedesktopWorkspace = decltype(&quillane_make_freedesktop_workspace);
+// Hands over the launch's activation token: a copy made with malloc, which the caller frees with
+// free(), the first time; an empty one (or null) every time after. `owner` is the pointer given
+// with the function. Plain C on both sides, so that no C++ object crosses between the module and
+// the executable (which may carry a C++ runtime of its own).
+using TakeActivationTokenFunction = char* (*)(void* owner);
 
-// The startup id that the desktop handed over for this launch, for the file manager to raise its
-// window with: `activationToken` (XDG_ACTIVATION_TOKEN) when non-empty, else `startupId`
-// (DESKTOP_STARTUP_ID) when non-empty, else "". Either argument may be null.
-std::string desktopStartupId(const char* activationToken, const char* startupId);
+// The module's one entry point: a new workspace, owned by the caller, that takes the launch's
+// token through `takeToken(owner)` when it first shows a location (makeFreedesktopWorkspace).
+// `owner` must outlive the workspace. Declared here so that the module and its loader agree on
+// the signature.
+extern "C" Workspace* quillane_make_freedesktop_workspace(TakeActivationTokenFunction takeToken,
+                                                          void* owner);
+using MakeFreedesktopWorkspace = decltype(&quillane_make_freedesktop_workspace);
 
 // Where to look for the module, in order, for the executable at `executablePath`: beside it (the
 // build tree), then in the installed module folder relative to it. Empty when the path has no
 // folder part.
 std::vector<std::string> workspaceModulePaths(const std::string& executablePath);
 
-// The desktop workspace from the first of `modulePaths` that loads, or null when none does.
+// The desktop workspace from the first of `modulePaths` that loads, or null when none does. It
+// takes `token` when it first shows a location; `token` must outlive it.
 std::unique_ptr<Workspace> loadFreedesktopWorkspace(const std::vector<std::string>& modulePaths,
-                                                    const std::string& startupId);
+                                                    ActivationToken& token);
 
 }  // namespace quillane

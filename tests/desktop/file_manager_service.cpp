@@ -3,16 +3,20 @@
 //
 //   Method<TAB>startup id<TAB>uri<TAB>uri...
 //
-//   file_manager_service LOG [answer]
+//   file_manager_service LOG [answer [start delay]]
 //
-// `answer` says how calls are answered: "success" (the default), "error" (a D-Bus error), or
-// "hang" (never). It runs until SIGTERM or SIGINT, and exits with status 1 when the name cannot be
-// had or is lost.
+// LOG "-" stands for the path in QUILLANE_FILE_MANAGER_LOG, for a bus service file, whose Exec key
+// cannot hold a path with quotes. `answer` says how calls are answered: "success" (the default),
+// "error" (a D-Bus error), "hang" (never), or "late:MS" (success, MS milliseconds after the call
+// came). With a start delay (in milliseconds) it waits that long before it takes the name, as a
+// file manager that is slow to start does. It runs until SIGTERM or SIGINT, and exits with status 1
+// when the name cannot be had or is lost.
 
 #include <gio/gio.h>
 #include <glib-unix.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,16 +35,23 @@ constexpr char kIntrospection[] = R"(<node>
   </interface>
 </node>)";
 
-enum class Answer { success, error, hang };
+enum class Answer { success, error, hang, late };
 
 struct Service {
   std::FILE* log = nullptr;
   Answer answer = Answer::success;
+  guint lateMs = 0;
   GMainLoop* loop = nullptr;
   int status = 0;
   // Calls left unanswered on purpose, each holding a reference released at the end.
   std::vector<GDBusMethodInvocation*> held;
 };
+
+gboolean answerNow(gpointer invocation) {
+  auto* call = static_cast<GDBusMethodInvocation*>(invocation);
+  g_dbus_method_invocation_return_value(call, nullptr);  // takes the reference
+  return G_SOURCE_REMOVE;
+}
 
 void methodCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
                 GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
@@ -69,6 +80,9 @@ void methodCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, cons
     case Answer::hang:
       service->held.push_back(static_cast<GDBusMethodInvocation*>(g_object_ref(invocation)));
       break;
+    case Answer::late:
+      g_timeout_add(service->lateMs, answerNow, g_object_ref(invocation));
+      break;
   }
 }
 
@@ -96,26 +110,37 @@ struct MainLoopUnref {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: %s LOG [success|error|hang]\n", argv[0]);
+  if (argc < 2 || argc > 4) {
+    std::fprintf(stderr, "usage: %s LOG [success|error|hang|late:MS [START-DELAY-MS]]\n", argv[0]);
     return 2;
   }
   Service service;
-  const std::string answer = argc == 3 ? argv[2] : "success";
+  const std::string answer = argc >= 3 ? argv[2] : "success";
   if (answer == "error") {
     service.answer = Answer::error;
   } else if (answer == "hang") {
     service.answer = Answer::hang;
+  } else if (answer.rfind("late:", 0) == 0) {
+    service.answer = Answer::late;
+    service.lateMs = static_cast<guint>(std::stoul(answer.substr(5)));
   } else if (answer != "success") {
     std::fprintf(stderr, "unknown answer %s\n", answer.c_str());
     return 2;
   }
-  const std::unique_ptr<std::FILE, FileClose> log(std::fopen(argv[1], "a"));
+  const char* logPath = argv[1];
+  if (std::string(logPath) == "-") {
+    logPath = std::getenv("QUILLANE_FILE_MANAGER_LOG");
+  }
+  const std::unique_ptr<std::FILE, FileClose> log(logPath != nullptr ? std::fopen(logPath, "a")
+                                                                     : nullptr);
   if (!log) {
     std::perror(argv[1]);
     return 2;
   }
   service.log = log.get();
+  if (argc == 4) {
+    g_usleep(static_cast<gulong>(std::stoul(argv[3])) * 1000);
+  }
 
   GError* raw = nullptr;
   const quillane::glib::Object<GDBusConnection> bus(

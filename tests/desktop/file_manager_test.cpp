@@ -213,11 +213,8 @@ TEST_P(FileManagerFallbackTest, FolderGoesToTheDefaultHandlerAndARevealToTheEncl
   } else {
     EXPECT_EQ(calls, Lines{});
   }
-  const bool waitsForTheDeadline =
-      failure.bus == Bus::silentSocket ||
-      (failure.answer != nullptr && failure.answer == std::string("hang"));
   for (const auto elapsed : {opened.elapsed, revealed.elapsed}) {
-    if (waitsForTheDeadline) {
+    if (failure.bus == Bus::silentSocket) {
       EXPECT_GE(elapsed, kFileManagerCallTimeout);
       EXPECT_LT(elapsed, kFileManagerCallTimeout + 20s);
     }
@@ -226,7 +223,6 @@ TEST_P(FileManagerFallbackTest, FolderGoesToTheDefaultHandlerAndARevealToTheEncl
 
 INSTANTIATE_TEST_SUITE_P(Failures, FileManagerFallbackTest,
                          ::testing::Values(Failure{"ErrorAnswer", "error", Bus::testBus},
-                                           Failure{"Timeout", "hang", Bus::testBus},
                                            Failure{"NoFileManager", nullptr, Bus::testBus},
                                            Failure{"NoSessionBus", nullptr, Bus::missingSocket},
                                            // The file manager waits on the tests' bus, which

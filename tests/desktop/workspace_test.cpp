@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/activation_token.h"
 #include "platform/desktop_freedesktop.h"
 #include "tests/desktop/desktop_session.h"
 #include "tests/support/scratch_dir.h"
@@ -19,12 +21,17 @@ using testing::fileURI;
 using testing::ScratchDir;
 using Lines = std::vector<std::string>;
 
+// What a launch hands the workspace: `token` once, then "".
+TakeActivationToken tokenOnce(std::string token) {
+  return [taken = std::make_shared<ActivationToken>(std::move(token))] { return taken->take(); };
+}
+
 TEST(FreedesktopWorkspaceTest, MissingLocationsAreNotShownAndAFileIsNeverOpened) {
   DesktopSession& session = DesktopSession::current();
   ScratchDir dir;
   const std::string file = dir.makeFile("notes.txt", "x");
   const auto fileManager = session.startFileManager();
-  const auto workspace = makeFreedesktopWorkspace("id-9");
+  const auto workspace = makeFreedesktopWorkspace(tokenOnce("id-9"));
 
   EXPECT_FALSE(workspace->openURL(FileURL(dir.at("gone"), true)));
   EXPECT_FALSE(workspace->openURL(FileURL(file)));
@@ -44,7 +51,7 @@ TEST(FreedesktopWorkspaceTest, AFailedRevealOpensEachEnclosingFolderOnce) {
   const std::string b = dir.makeFile("a/two.txt");
   const std::string c = dir.makeFile("b/three.txt");
   const auto fileManager = session.startFileManager("error");
-  const auto workspace = makeFreedesktopWorkspace("");
+  const auto workspace = makeFreedesktopWorkspace(tokenOnce(""));
 
   workspace->activateFileViewerSelectingURLs({FileURL(a), FileURL(b), FileURL(c)});
   EXPECT_EQ(session.takeFileManagerCalls(),

@@ -1,0 +1,354 @@
+// Quillane with each real file manager of the Linux desktops, as a user has it: the file manager's
+// own bus service file (or none), its desktop entry as the default handler for folders, on a bus
+// and a display of the test's own. What the user sees is read from the screen: the window by its
+// title (xdotool), the selection through the accessibility tree (AT-SPI), and a screenshot of each
+// step is kept in the tests' output folder.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/activation_token.h"
+#include "platform/desktop_freedesktop.h"
+#include "tests/desktop/desktop_session.h"
+#include "tests/desktop/private_bus.h"
+#include "tests/desktop/process_sweep.h"
+#include "tests/support/drive_fs_database.h"
+#include "tests/support/run_process.h"
+#include "tests/support/scratch_dir.h"
+
+namespace quillane {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::DesktopSession;
+using testing::Environment;
+using testing::ScratchDir;
+
+// How a file manager's selection can be read from outside.
+enum class Selection {
+  statusBar,     // its status bar names the selected file in double quotes
+  selectedItem,  // the selected item of its view is in the accessibility tree with its name
+  notReadable,  // it does not join the accessibility bus here (Qt), so only the screenshot shows it
+};
+
+struct RealFileManager {
+  const char* name;
+  const char* serviceFile;  // its FileManager1 service file, null when it ships none
+  const char* desktopFile;  // its entry as the default handler for folders
+  const char* titleSuffix;  // a window's title is the folder's name and this
+  Selection selection;
+  // The windows on the file's folder that a file link gives when the file manager is not running
+  // yet: 1, or 2 when the default handler opens the folder and the file manager, once it runs,
+  // selects the file in a window of its own.
+  std::size_t coldRevealWindows;
+  // Whether that file link shows the file selected (Caja shows the folder only).
+  bool coldRevealSelects;
+  // What the file manager prints when a call that came while it started was answered with
+  // success and showed nothing, null when it has no such race. Caja does this now and then: the
+  // user sees nothing, and Quillane, which got a success, cannot tell.
+  const char* startupRace = nullptr;
+};
+
+void PrintTo(const RealFileManager& fileManager, std::ostream* out) {
+  *out << fileManager.name;
+}
+
+constexpr char kServices[] = "/usr/share/dbus-1/services/";
+
+// Names with spaces, « », "#", "%" and accents.
+const std::string kFolder = "Été « 100 % » #2";
+const std::string kFileFolder = "Rapports #3 « 50 % »";
+const std::string kFile = "Résumé « final » #1 100 %.txt";
+const std::string kMount = "Library/CloudStorage/GoogleDrive-ada@example.com/My Drive";
+
+// A home with one account whose My Drive holds kFolder and kFileFolder/kFile.
+std::string makeHome(const ScratchDir& dir) {
+  const std::string home = dir.makeFolder("home");
+  dir.makeFolder("home/" + kMount + "/" + kFolder);
+  dir.makeFile("home/" + kMount + "/" + kFileFolder + "/" + kFile, "notes\n");
+  const std::string account =
+      dir.makeFolder("home/Library/Application Support/Google/DriveFS/111111111111111111111");
+  testing::DriveFsDatabase db;
+  db.folder(1, "0AMyDriveRootId", "My Drive");
+  db.folder(2, "1FolderLinkId", kFolder, 1);
+  db.folder(3, "1FileFolderId", kFileFolder, 1);
+  db.file(4, "1FileLinkId", kFile, 3);
+  db.write(account + "/metadata_sqlite_db");
+  return home;
+}
+
+class RealFileManagerTest : public ::testing::TestWithParam<RealFileManager> {
+ protected:
+  void SetUp() override {
+    const RealFileManager& fileManager = GetParam();
+    home_ = makeHome(dir_);
+    environment_ = DesktopSession::current().environment(home_);
+    // The accessibility bridges stay on where the selection is read through them.
+    if (fileManager.selection == Selection::notReadable) {
+      environment_["GTK_A11Y"] = "none";
+    } else {
+      environment_.erase("NO_AT_BRIDGE");
+    }
+    // A desktop's UTF-8 locale: Caja refuses arguments it cannot convert from the locale's
+    // character set, as the accented names are in the C locale.
+    environment_["LANG"] = "C.UTF-8";
+    environment_["XDG_DATA_HOME"] = dir_.makeFolder("data");
+    environment_["XDG_CONFIG_HOME"] = dir_.makeFolder("config");
+    environment_["XDG_CACHE_HOME"] = dir_.makeFolder("cache");
+    // A short runtime folder: the file managers make Unix sockets in it, whose paths have room
+    // for about a hundred bytes only (KIO's workers fail to start otherwise).
+    std::string runtime = "/tmp/quillane-fm-XXXXXX";
+    ASSERT_NE(mkdtemp(runtime.data()), nullptr);
+    runtime_ = runtime;
+    environment_["XDG_RUNTIME_DIR"] = runtime_;
+    marker_ = "QUILLANE_FILE_MANAGER_RUN=" + std::to_string(getpid());
+    environment_["QUILLANE_FILE_MANAGER_RUN"] = std::to_string(getpid());
+    environment_.erase("DBUS_SESSION_BUS_ADDRESS");
+    dir_.makeFile("config/mimeapps.list", std::string("[Default Applications]\ninode/directory=") +
+                                              fileManager.desktopFile + "\n");
+
+    bus_ = std::make_unique<testing::PrivateBus>(dir_.at("bus"), environment_);
+    bus_->copyService(std::string(kServices) + "org.a11y.Bus.service", "org.a11y.Bus");
+    if (fileManager.serviceFile != nullptr) {
+      bus_->copyService(std::string(kServices) + fileManager.serviceFile,
+                        "org.freedesktop.FileManager1");
+    }
+    environment_["DBUS_SESSION_BUS_ADDRESS"] = bus_->address();
+  }
+
+  void TearDown() override {
+    if (HasFailure()) {
+      // What the bus started and what the file managers said, to tell a file manager that
+      // never came from one that came and showed nothing.
+      std::fprintf(stderr, "Quillane's runs: %s\nThe bus and what it started:\n%s\n", runs_.c_str(),
+                   testing::readFile(dir_.at("bus/dbus-daemon.err")).c_str());
+    }
+    // The file managers, their helpers and windows, the accessibility buses, this bus.
+    testing::endProcessesWithEnvironmentEntry(marker_);
+    bus_.reset();
+    EXPECT_EQ(testing::processesWithEnvironmentEntry(marker_), std::vector<pid_t>{});
+    if (!runtime_.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(runtime_, ignored);
+    }
+  }
+
+  std::string title(const std::string& folder) const { return folder + GetParam().titleSuffix; }
+
+  // Runs Quillane on the link to `id`.
+  void open(const std::string& id) {
+    const auto run = testing::runQuillane({"tessaline://open?id=" + id}, environment_);
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_EQ(run.standardOutput, "");
+    runs_ += "\n  " + id + ": " + std::to_string(run.elapsed.count()) + " ms, status " +
+             (run.exitStatus ? std::to_string(*run.exitStatus) : std::string("none")) + ", " +
+             run.standardError;
+  }
+
+  // The title of each visible window, by id. Read one by one: a search by name (xdotool search
+  // --name) also matches the legacy WM_NAME, which Qt writes in another encoding, so a title
+  // with a character outside Latin-1 (Dolphin's "—") is never found that way.
+  std::vector<std::pair<std::string, std::string>> windowTitles() {
+    std::vector<std::pair<std::string, std::string>> titles;
+    for (const std::string& id : DesktopSession::current().visibleWindows(".*")) {
+      std::string name = testing::runProcess("/usr/bin/xdotool", {"getwindowname", id},
+                                             {{"DISPLAY", DesktopSession::current().display()}})
+                             .standardOutput;
+      if (!name.empty() && name.back() == '\n') {
+        name.pop_back();
+      }
+      titles.emplace_back(id, name);
+    }
+    return titles;
+  }
+
+  std::string describeWindows() {
+    std::string description;
+    for (const auto& [id, name] : windowTitles()) {
+      description += id + " \"" + name + "\"\n";
+    }
+    return description;
+  }
+
+  // The visible windows titled `title`, once there is at least one, looking for up to `timeout`.
+  std::vector<std::string> waitForWindows(const std::string& title,
+                                          std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::vector<std::string> windows;
+    while (true) {
+      for (const auto& [id, name] : windowTitles()) {
+        if (name == title) {
+          windows.push_back(id);
+        }
+      }
+      if (!windows.empty() || std::chrono::steady_clock::now() >= deadline) {
+        return windows;
+      }
+      std::this_thread::sleep_for(100ms);
+    }
+  }
+
+  // The windows titled `title` that came within 30 s, or nothing when none came because the file
+  // manager lost the call to its start-up race, as the bus's log shows (a new occurrence of
+  // RealFileManager::startupRace). That outcome is recorded and printed; the caller leaves out
+  // the checks of that step. Any other lack of a window is for the caller to fail on.
+  std::optional<std::vector<std::string>> windowsUnlessStartupRace(const std::string& title) {
+    std::vector<std::string> windows = waitForWindows(title, 30s);
+    const char* race = GetParam().startupRace;
+    if (!windows.empty() || race == nullptr) {
+      return windows;
+    }
+    const std::string log = testing::readFile(dir_.at("bus/dbus-daemon.err"));
+    std::size_t races = 0;
+    for (auto at = log.find(race); at != std::string::npos; at = log.find(race, at + 1)) {
+      ++races;
+    }
+    if (races <= racesSeen_) {
+      return windows;
+    }
+    racesSeen_ = races;
+    RecordProperty("startup_race", title);
+    std::fprintf(stderr, "%s lost the call for \"%s\" to its start-up race: nothing shown\n",
+                 GetParam().name, title.c_str());
+    return std::nullopt;
+  }
+
+  // The lines of the accessibility probe (atspi_selection.py).
+  std::vector<std::string> accessibilityLines() {
+    const auto probe = testing::runProcess(
+        "/usr/bin/python3",
+        {std::string(QUILLANE_SOURCE_DIR) + "/tests/desktop/atspi_selection.py"}, environment_,
+        30s);
+    return testing::lines(probe.standardOutput);
+  }
+
+  // True once the accessibility tree shows kFile selected, looking for up to `timeout`.
+  bool waitForFileSelected(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+      for (const std::string& line : accessibilityLines()) {
+        const bool status = line.rfind("status\t", 0) == 0;
+        const bool selected = line.rfind("selected\t", 0) == 0;
+        if ((GetParam().selection == Selection::statusBar && status &&
+             line.find("\"" + kFile + "\"") != std::string::npos) ||
+            (GetParam().selection == Selection::selectedItem && selected &&
+             line.find(kFile) != std::string::npos)) {
+          return true;
+        }
+      }
+      std::this_thread::sleep_for(300ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+  }
+
+  ScratchDir dir_;
+  std::string home_;
+  Environment environment_;
+  std::string marker_;
+  std::string runtime_;
+  std::string runs_;  // how each run of Quillane went
+  std::size_t racesSeen_ = 0;
+  std::unique_ptr<testing::PrivateBus> bus_;
+};
+
+TEST_P(RealFileManagerTest, ShowsTheFolderAndTheFileSelected) {
+  DesktopSession& session = DesktopSession::current();
+  const std::string shot = std::string("file-manager-") + GetParam().name;
+
+  open("1FolderLinkId");
+  if (const auto windows = windowsUnlessStartupRace(title(kFolder))) {
+    EXPECT_EQ(windows->size(), 1u) << "a window on the folder; there were:\n" << describeWindows();
+  }
+  EXPECT_TRUE(session.screenshot(shot + "-folder"));
+
+  open("1FileLinkId");
+  if (const auto windows = windowsUnlessStartupRace(title(kFileFolder))) {
+    EXPECT_FALSE(windows->empty()) << "a window on the file's folder; there were:\n"
+                                   << describeWindows();
+    if (GetParam().selection != Selection::notReadable) {
+      EXPECT_TRUE(waitForFileSelected(15s)) << "the file selected";
+    }
+  }
+  EXPECT_TRUE(session.screenshot(shot + "-file"));
+}
+
+// A file link before anything else: the file manager starts for it.
+TEST_P(RealFileManagerTest, AFileLinkFirstStartsTheFileManagerOnTheFileSelected) {
+  open("1FileLinkId");
+  const auto windows = windowsUnlessStartupRace(title(kFileFolder));
+  if (!windows) {
+    return;
+  }
+  // Both windows, when there are two, come within moments of each other.
+  EXPECT_FALSE(windows->empty()) << describeWindows();
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(waitForWindows(title(kFileFolder), 1s).size(), GetParam().coldRevealWindows)
+      << describeWindows();
+  if (GetParam().selection != Selection::notReadable) {
+    EXPECT_EQ(waitForFileSelected(GetParam().coldRevealSelects ? 15s : 5s),
+              GetParam().coldRevealSelects)
+        << "the file selected";
+  }
+  EXPECT_TRUE(DesktopSession::current().screenshot(std::string("file-manager-") + GetParam().name +
+                                                   "-file-first"));
+}
+
+// A location that has gone by the time it is shown: nothing new appears, whichever file manager
+// would have shown it.
+TEST_P(RealFileManagerTest, AVanishedLocationIsNeverShown) {
+  DesktopSession& session = DesktopSession::current();
+  open("1FolderLinkId");
+  if (const auto windows = windowsUnlessStartupRace(title(kFolder))) {
+    ASSERT_EQ(windows->size(), 1u) << describeWindows();
+  }
+  const std::vector<std::string> before = session.visibleWindows(".*");
+
+  const std::string folder = home_ + "/" + kMount + "/" + kFolder;
+  std::filesystem::remove_all(home_ + "/" + kMount + "/" + kFileFolder);
+  const char* inherited = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string sessionAddress = inherited != nullptr ? inherited : "";
+  setenv("DBUS_SESSION_BUS_ADDRESS", bus_->address().c_str(), 1);
+  {
+    const auto workspace = makeFreedesktopWorkspace([] { return std::string(); });
+    EXPECT_FALSE(workspace->openURL(FileURL(folder + "/gone", true)));
+    workspace->activateFileViewerSelectingURLs(
+        {FileURL(home_ + "/" + kMount + "/" + kFileFolder + "/" + kFile)});
+  }
+  setenv("DBUS_SESSION_BUS_ADDRESS", sessionAddress.c_str(), 1);
+  std::this_thread::sleep_for(2s);
+  EXPECT_EQ(session.visibleWindows(".*"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, RealFileManagerTest,
+    ::testing::Values(
+        RealFileManager{"Nautilus", "org.freedesktop.FileManager1.service",
+                        "org.gnome.Nautilus.desktop", "", Selection::selectedItem, 1, true},
+        RealFileManager{"Dolphin", "org.kde.dolphin.FileManager1.service",
+                        "org.kde.dolphin.desktop", " — Dolphin", Selection::notReadable, 1, true},
+        RealFileManager{"Nemo", "nemo.FileManager1.service", "nemo.desktop", "",
+                        Selection::statusBar, 1, true},
+        RealFileManager{"Thunar", "org.xfce.Thunar.FileManager1.service", "thunar.desktop",
+                        " - Thunar", Selection::statusBar, 1, true},
+        RealFileManager{"Caja", "org.mate.freedesktop.FileManager1.service",
+                        "caja-folder-handler.desktop", "", Selection::statusBar, 1, false,
+                        "New application windows must be added after the GApplication::startup"},
+        RealFileManager{"PcmanfmQt", nullptr, "pcmanfm-qt.desktop", "", Selection::notReadable, 2,
+                        true}),
+    [](const ::testing::TestParamInfo<RealFileManager>& info) {
+      return std::string(info.param.name);
+    });
+
+}  // namespace
+}  // namespace quillane
