@@ -199,11 +199,13 @@ class RealFileManagerTest : public ::testing::TestWithParam<RealFileManager> {
     }
   }
 
-  // The windows titled `title` that came within 30 s, or nothing when none came because the file
-  // manager lost the call to its start-up race, as the bus's log shows (a new occurrence of
-  // RealFileManager::startupRace). That outcome is recorded and printed; the caller leaves out
-  // the checks of that step. Any other lack of a window is for the caller to fail on.
-  std::optional<std::vector<std::string>> windowsUnlessStartupRace(const std::string& title) {
+  // Opens the link for `id` and gives the windows titled `title` that came within 30 s. When none
+  // came because the file manager lost the call to its start-up race, as the bus's log shows (a
+  // new occurrence of RealFileManager::startupRace), that is recorded and printed, and the link is
+  // opened once more, as the user would click again: the file manager is running by then, and
+  // the windows of that second try are the answer.
+  std::vector<std::string> openAndWaitForWindows(const std::string& id, const std::string& title) {
+    open(id);
     std::vector<std::string> windows = waitForWindows(title, 30s);
     const char* race = GetParam().startupRace;
     if (!windows.empty() || race == nullptr) {
@@ -218,10 +220,12 @@ class RealFileManagerTest : public ::testing::TestWithParam<RealFileManager> {
       return windows;
     }
     racesSeen_ = races;
+    openedAgain_ = true;
     RecordProperty("startup_race", title);
-    std::fprintf(stderr, "%s lost the call for \"%s\" to its start-up race: nothing shown\n",
+    std::fprintf(stderr, "%s lost the call for \"%s\" to its start-up race; opening it again\n",
                  GetParam().name, title.c_str());
-    return std::nullopt;
+    open(id);
+    return waitForWindows(title, 30s);
   }
 
   // The lines of the accessibility probe (atspi_selection.py).
@@ -259,6 +263,7 @@ class RealFileManagerTest : public ::testing::TestWithParam<RealFileManager> {
   std::string runtime_;
   std::string runs_;  // how each run of Quillane went
   std::size_t racesSeen_ = 0;
+  bool openedAgain_ = false;  // a link was opened again after a start-up race
   std::unique_ptr<testing::PrivateBus> bus_;
 };
 
@@ -266,38 +271,33 @@ TEST_P(RealFileManagerTest, ShowsTheFolderAndTheFileSelected) {
   DesktopSession& session = DesktopSession::current();
   const std::string shot = std::string("file-manager-") + GetParam().name;
 
-  open("1FolderLinkId");
-  if (const auto windows = windowsUnlessStartupRace(title(kFolder))) {
-    EXPECT_EQ(windows->size(), 1u) << "a window on the folder; there were:\n" << describeWindows();
-  }
+  const auto folderWindows = openAndWaitForWindows("1FolderLinkId", title(kFolder));
+  EXPECT_EQ(folderWindows.size(), 1u) << "a window on the folder; there were:\n"
+                                      << describeWindows();
   EXPECT_TRUE(session.screenshot(shot + "-folder"));
 
-  open("1FileLinkId");
-  if (const auto windows = windowsUnlessStartupRace(title(kFileFolder))) {
-    EXPECT_FALSE(windows->empty()) << "a window on the file's folder; there were:\n"
-                                   << describeWindows();
-    if (GetParam().selection != Selection::notReadable) {
-      EXPECT_TRUE(waitForFileSelected(15s)) << "the file selected";
-    }
+  const auto fileWindows = openAndWaitForWindows("1FileLinkId", title(kFileFolder));
+  EXPECT_FALSE(fileWindows.empty()) << "a window on the file's folder; there were:\n"
+                                    << describeWindows();
+  if (!fileWindows.empty() && GetParam().selection != Selection::notReadable) {
+    EXPECT_TRUE(waitForFileSelected(15s)) << "the file selected";
   }
   EXPECT_TRUE(session.screenshot(shot + "-file"));
 }
 
 // A file link before anything else: the file manager starts for it.
 TEST_P(RealFileManagerTest, AFileLinkFirstStartsTheFileManagerOnTheFileSelected) {
-  open("1FileLinkId");
-  const auto windows = windowsUnlessStartupRace(title(kFileFolder));
-  if (!windows) {
-    return;
-  }
+  const auto windows = openAndWaitForWindows("1FileLinkId", title(kFileFolder));
+  ASSERT_FALSE(windows.empty()) << describeWindows();
+  // Opened again after a start-up race, the link found the file manager running: what a running
+  // file manager gives, the file selected.
+  const std::size_t expectedWindows = openedAgain_ ? 1u : GetParam().coldRevealWindows;
+  const bool expectSelected = openedAgain_ || GetParam().coldRevealSelects;
   // Both windows, when there are two, come within moments of each other.
-  EXPECT_FALSE(windows->empty()) << describeWindows();
   std::this_thread::sleep_for(1s);
-  EXPECT_EQ(waitForWindows(title(kFileFolder), 1s).size(), GetParam().coldRevealWindows)
-      << describeWindows();
+  EXPECT_EQ(waitForWindows(title(kFileFolder), 1s).size(), expectedWindows) << describeWindows();
   if (GetParam().selection != Selection::notReadable) {
-    EXPECT_EQ(waitForFileSelected(GetParam().coldRevealSelects ? 15s : 5s),
-              GetParam().coldRevealSelects)
+    EXPECT_EQ(waitForFileSelected(expectSelected ? 15s : 5s), expectSelected)
         << "the file selected";
   }
   EXPECT_TRUE(DesktopSession::current().screenshot(std::string("file-manager-") + GetParam().name +
@@ -308,10 +308,7 @@ TEST_P(RealFileManagerTest, AFileLinkFirstStartsTheFileManagerOnTheFileSelected)
 // would have shown it.
 TEST_P(RealFileManagerTest, AVanishedLocationIsNeverShown) {
   DesktopSession& session = DesktopSession::current();
-  open("1FolderLinkId");
-  if (const auto windows = windowsUnlessStartupRace(title(kFolder))) {
-    ASSERT_EQ(windows->size(), 1u) << describeWindows();
-  }
+  ASSERT_EQ(openAndWaitForWindows("1FolderLinkId", title(kFolder)).size(), 1u) << describeWindows();
   const std::vector<std::string> before = session.visibleWindows(".*");
 
   const std::string folder = home_ + "/" + kMount + "/" + kFolder;
