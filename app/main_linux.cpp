@@ -20,25 +20,18 @@
 
 #include "app/app_delegate.h"
 #include "platform/activation_token.h"
+#include "platform/desktop_alert_helper.h"
 #include "platform/desktop_glib.h"
-#include "platform/desktop_gtk_alert.h"
 #include "platform/desktop_terminal.h"
 #include "platform/desktop_workspace_module.h"
+#include "platform/environment.h"
 #include "platform/file_manager.h"
-
-namespace {
-
-bool isSet(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && value[0] != '\0';
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   using namespace quillane;
   std::vector<std::string> links(argv + 1, argv + argc);
-  const bool desktop = isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+  const bool desktop =
+      !environmentValue("DISPLAY").empty() || !environmentValue("WAYLAND_DISPLAY").empty();
   // Taken from the environment before any thread starts, so that no program Quillane starts
   // inherits it; the first thing shown, a file-manager window or an alert, gets it.
   ActivationToken activation = ActivationToken::fromEnvironment();
@@ -57,7 +50,7 @@ int main(int argc, char** argv) {
     const std::string executable = currentExecutablePath();
     workspace = loadFreedesktopWorkspace(workspaceModulePaths(executable), activation);
     desktopAlerts =
-        makeGtkAlertPresenter(alertHelperPaths(executable), *terminalAlerts, activation);
+        makeAlertHelperPresenter(alertHelperPaths(executable), *terminalAlerts, activation);
   }
   if (!workspace) {
     workspace = makeTerminalWorkspace(stdout);  // no display, or the module cannot be loaded

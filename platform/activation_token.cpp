@@ -3,21 +3,14 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/environment.h"
+
 namespace quillane {
 
-namespace {
-
-std::string environmentValue(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
-}  // namespace
-
 ActivationToken ActivationToken::fromEnvironment() {
-  std::string token = environmentValue("XDG_ACTIVATION_TOKEN");
+  std::string token(environmentValue("XDG_ACTIVATION_TOKEN"));
   if (token.empty()) {
-    token = environmentValue("DESKTOP_STARTUP_ID");
+    token = std::string(environmentValue("DESKTOP_STARTUP_ID"));
   }
   unsetenv("XDG_ACTIVATION_TOKEN");
   unsetenv("DESKTOP_STARTUP_ID");

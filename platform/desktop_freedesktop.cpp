@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/environment.h"
 #include "platform/glib_handles.h"
 
 namespace quillane {
@@ -27,21 +28,16 @@ constexpr std::chrono::milliseconds kOwnerQueryLimit{1000};
 // How often to ask whether a file manager has taken the name.
 constexpr std::chrono::milliseconds kOwnerPollInterval{100};
 
-bool isNonEmpty(const char* value) {
-  return value != nullptr && value[0] != '\0';
-}
-
 // The session bus's address: DBUS_SESSION_BUS_ADDRESS when set, else the socket
 // $XDG_RUNTIME_DIR/bus when there is one, else nothing. GDBus itself would go on to autolaunch a
 // bus of its own (dbus-launch) that outlives the process and can start any service installed on
 // the machine; that is never wanted here.
 std::optional<std::string> sessionBusAddress() {
-  const char* address = g_getenv(kAddressVariable);
-  if (isNonEmpty(address)) {
+  if (const std::string_view address = environmentValue(kAddressVariable); !address.empty()) {
     return std::string(address);
   }
-  const char* runtime = g_getenv("XDG_RUNTIME_DIR");
-  if (!isNonEmpty(runtime)) {
+  const std::string_view runtime = environmentValue("XDG_RUNTIME_DIR");
+  if (runtime.empty()) {
     return std::nullopt;
   }
   const std::string socket = std::string(runtime) + "/bus";
@@ -261,7 +257,7 @@ class FreedesktopWorkspace final : public Workspace {
                              const std::string& startupId) {
     const auto start = std::chrono::steady_clock::now();
     PrivateWait wait(context_.get());
-    GDBusConnection* bus = sessionBus(wait, start + kFileManagerCallTimeout);
+    GDBusConnection* bus = sessionBus(wait, start + kFileManager1CallTimeout);
     if (bus == nullptr) {
       return CallResult::neverDelivered;
     }
@@ -271,7 +267,7 @@ class FreedesktopWorkspace final : public Workspace {
     g_dbus_connection_call(bus, kBusName, kObjectPath, kInterface, method,
                            callParameters(uris, startupId), nullptr, G_DBUS_CALL_FLAGS_NONE,
                            G_MAXINT, wait.cancellable(), answered, &reply);
-    if (wait.until(reply.done, start + kFileManagerCallTimeout)) {
+    if (wait.until(reply.done, start + kFileManager1CallTimeout)) {
       return resultOf(reply);
     }
     if (nameHasOwner(wait, std::chrono::steady_clock::now() + kOwnerQueryLimit)) {
@@ -312,7 +308,7 @@ class FreedesktopWorkspace final : public Workspace {
   void revealAgainOnceOwned(const std::vector<std::string>& uris) {
     const auto start = std::chrono::steady_clock::now();
     PrivateWait wait(context_.get());
-    GDBusConnection* bus = sessionBus(wait, start + kFileManagerCallTimeout);
+    GDBusConnection* bus = sessionBus(wait, start + kFileManager1CallTimeout);
     if (bus == nullptr) {
       return;
     }
@@ -329,7 +325,7 @@ class FreedesktopWorkspace final : public Workspace {
     g_dbus_connection_call(bus, kBusName, kObjectPath, kInterface, "ShowItems",
                            callParameters(uris, ""), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START,
                            G_MAXINT, wait.cancellable(), answered, &reply);
-    if (!wait.until(reply.done, std::chrono::steady_clock::now() + kFileManagerCallTimeout)) {
+    if (!wait.until(reply.done, std::chrono::steady_clock::now() + kFileManager1CallTimeout)) {
       wait.cancelAndFinish(reply.done);
     }
   }

@@ -13,7 +13,7 @@
 // instead; for a reveal that is the folder that holds the item. A file is never handed to a
 // default handler, so nothing is ever launched.
 //
-// One window, also when the file manager is slow. At kFileManagerCallTimeout without an answer:
+// One window, also when the file manager is slow. At kFileManager1CallTimeout without an answer:
 // - when the name has an owner, the file manager holds the call and will show it: the workspace
 //   waits for its answer up to kLateAnswerLimit, and opens no second window unless the answer is
 //   an error or never comes;
@@ -43,7 +43,7 @@ namespace quillane {
 
 // How long one file-manager call may take, connecting to the bus and starting the file manager
 // through it included, before the workspace looks at what holds it up (see above).
-inline constexpr std::chrono::milliseconds kFileManagerCallTimeout{5000};
+inline constexpr std::chrono::milliseconds kFileManager1CallTimeout{5000};
 // How long, from the start of the call, a file manager that owns the name may take to answer.
 inline constexpr std::chrono::milliseconds kLateAnswerLimit{25000};
 // How long a file manager started by the default handler may take to own the name.

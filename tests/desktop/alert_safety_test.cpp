@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "platform/activation_token.h"
-#include "platform/desktop_gtk_alert.h"
+#include "platform/desktop_alert_helper.h"
 #include "tests/desktop/desktop_session.h"
 #include "tests/support/run_process.h"
 #include "tests/support/scratch_dir.h"
@@ -118,8 +118,8 @@ TEST(AlertSafetyTest, TextsOfAnyLengthReachTheHelperAndTheDialogStaysOnTheScreen
   DesktopSession& session = DesktopSession::current();
   RecordingFallback fallback;
   ActivationToken noToken("");
-  const auto alerts = makeGtkAlertPresenter({std::string(QUILLANE_BUILD_DIR) + "/quillane-alert"},
-                                            fallback, noToken);
+  const auto alerts = makeAlertHelperPresenter(
+      {std::string(QUILLANE_BUILD_DIR) + "/quillane-alert"}, fallback, noToken);
   const std::string title = "Titres très longs";
   const AlertText text = AlertText("Chemin cherché : ")
                              .appendName(std::string(5000, 'W'))

@@ -209,11 +209,11 @@ TEST(DesktopAlertTest, ShowingAFolderStartsNoAlertHelper) {
   ScratchDir home;
   home.makeFolder("Library/CloudStorage/GoogleDrive-x/My Drive");
   const StandInHelper helper("exit 0");
-  const auto fileManager = session.startFileManager();
+  const auto fileManager = session.startFileManager1Service();
   const auto run = testing::runQuillane({"tessaline://open?id=root"},
                                         session.environment(home.path()), helper.executable());
   EXPECT_EQ(run.exitStatus, 0) << run.standardError;
-  EXPECT_EQ(session.takeFileManagerCalls().size(), 1u);
+  EXPECT_EQ(session.takeFileManager1Calls().size(), 1u);
   EXPECT_EQ(helper.starts(), Lines{});
 }
 
@@ -256,12 +256,12 @@ TEST(DesktopAlertTest, WithoutItsWorkspaceModuleAFolderTakesTheTerminalForm) {
   const std::string alone = dir.at("bin/quillane");
   std::filesystem::create_directories(dir.at("bin"));
   std::filesystem::copy_file(QUILLANE_EXECUTABLE, alone);
-  const auto fileManager = session.startFileManager();
+  const auto fileManager = session.startFileManager1Service();
   const auto run =
       testing::runQuillane({"tessaline://open?id=root"}, session.environment(home.path()), alone);
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.standardOutput, "open\t" + myDrive + "\n");
-  EXPECT_TRUE(session.takeFileManagerCalls().empty());
+  EXPECT_TRUE(session.takeFileManager1Calls().empty());
 }
 
 }  // namespace

@@ -376,9 +376,9 @@ std::vector<std::string> DesktopSession::takeDefaultHandlerLaunches() {
   return launched;
 }
 
-std::unique_ptr<ChildProcess> DesktopSession::startFileManager(const std::string& answer) {
+std::unique_ptr<ChildProcess> DesktopSession::startFileManager1Service(const std::string& answer) {
   auto service = std::make_unique<ChildProcess>(
-      QUILLANE_FILE_MANAGER_SERVICE, std::vector<std::string>{scratch("file-manager.log"), answer},
+      QUILLANE_FILE_MANAGER1_SERVICE, std::vector<std::string>{scratch("file-manager.log"), answer},
       environment(inherited("HOME")), scratch("file-manager"));
   const ProcessResult waited = runProcess(
       "/usr/bin/gdbus", {"wait", "--session", "--timeout", "30", "org.freedesktop.FileManager1"},
@@ -390,7 +390,7 @@ std::unique_ptr<ChildProcess> DesktopSession::startFileManager(const std::string
   return service;
 }
 
-std::vector<std::string> DesktopSession::takeFileManagerCalls() {
+std::vector<std::string> DesktopSession::takeFileManager1Calls() {
   const std::vector<std::string> calls = lines(readFile(scratch("file-manager.log")));
   std::ofstream(scratch("file-manager.log"), std::ios::trunc);
   return calls;

@@ -111,10 +111,10 @@ class DesktopSession {
 
   // Starts the recording file manager (answering "success", "error" or "hang"), logging to a
   // fresh file, and waits until it owns its bus name.
-  std::unique_ptr<ChildProcess> startFileManager(const std::string& answer = "success");
+  std::unique_ptr<ChildProcess> startFileManager1Service(const std::string& answer = "success");
   // The calls the recording file manager has logged so far, one a line
   // ("Method<TAB>startup id<TAB>uri..."), and clears the log.
-  std::vector<std::string> takeFileManagerCalls();
+  std::vector<std::string> takeFileManager1Calls();
 
   // The session's display.
   XDisplay& x() { return *display_; }

@@ -101,12 +101,12 @@ TEST(PackagingTest, InstallRegistersTheHandlerAndUninstallTakesItAllAway) {
   // ... and its installed workspace module: the folder goes to the file manager.
   dir.makeFolder("drive-home/Library/CloudStorage/GoogleDrive-x/My Drive");
   {
-    const auto fileManager = session.startFileManager();
+    const auto fileManager = session.startFileManager1Service();
     ChildProcess opening(prefix + "/bin/quillane", {"tessaline://open?id=root"},
                          session.environment(dir.at("drive-home")), session.scratch("opening"));
     EXPECT_EQ(opening.waitForExit(30s), 0);
     EXPECT_EQ(opening.standardOutput(), "");
-    EXPECT_EQ(session.takeFileManagerCalls().size(), 1u);
+    EXPECT_EQ(session.takeFileManager1Calls().size(), 1u);
   }
 
   const auto removed = runProcess(

@@ -69,12 +69,12 @@ TEST(WaylandTest, AFolderGoesToTheFileManager) {
   SwayCompositor sway(session.scratch("sway-folder"));
   ScratchDir home;
   const std::string myDrive = home.makeFolder("Library/CloudStorage/GoogleDrive-x/My Drive");
-  const auto fileManager = session.startFileManager();
+  const auto fileManager = session.startFileManager1Service();
   const auto run = testing::runQuillane({"tessaline://open?id=root"},
                                         sway.clientEnvironment(session.environment(home.path())));
   EXPECT_EQ(run.exitStatus, 0) << run.standardError;
   EXPECT_EQ(run.standardOutput, "");
-  EXPECT_EQ(session.takeFileManagerCalls(),
+  EXPECT_EQ(session.takeFileManager1Calls(),
             std::vector<std::string>{"ShowFolders\t\t" + testing::fileURI(myDrive)});
 }
 

@@ -30,16 +30,16 @@ TEST(FreedesktopWorkspaceTest, MissingLocationsAreNotShownAndAFileIsNeverOpened)
   DesktopSession& session = DesktopSession::current();
   ScratchDir dir;
   const std::string file = dir.makeFile("notes.txt", "x");
-  const auto fileManager = session.startFileManager();
+  const auto fileManager = session.startFileManager1Service();
   const auto workspace = makeFreedesktopWorkspace(tokenOnce("id-9"));
 
   EXPECT_FALSE(workspace->openURL(FileURL(dir.at("gone"), true)));
   EXPECT_FALSE(workspace->openURL(FileURL(file)));
   workspace->activateFileViewerSelectingURLs({FileURL(dir.at("gone.txt"))});
-  EXPECT_EQ(session.takeFileManagerCalls(), Lines{});
+  EXPECT_EQ(session.takeFileManager1Calls(), Lines{});
 
   workspace->activateFileViewerSelectingURLs({FileURL(dir.at("gone.txt")), FileURL(file)});
-  EXPECT_EQ(session.takeFileManagerCalls(),
+  EXPECT_EQ(session.takeFileManager1Calls(),
             Lines{"ShowItems\tid-9\t" + fileURI(dir.path()) + "/notes.txt"});
   EXPECT_EQ(session.takeDefaultHandlerLaunches(), Lines{});
 }
@@ -50,11 +50,11 @@ TEST(FreedesktopWorkspaceTest, AFailedRevealOpensEachEnclosingFolderOnce) {
   const std::string a = dir.makeFile("a/one.txt");
   const std::string b = dir.makeFile("a/two.txt");
   const std::string c = dir.makeFile("b/three.txt");
-  const auto fileManager = session.startFileManager("error");
+  const auto fileManager = session.startFileManager1Service("error");
   const auto workspace = makeFreedesktopWorkspace(tokenOnce(""));
 
   workspace->activateFileViewerSelectingURLs({FileURL(a), FileURL(b), FileURL(c)});
-  EXPECT_EQ(session.takeFileManagerCalls(),
+  EXPECT_EQ(session.takeFileManager1Calls(),
             Lines{"ShowItems\t\t" + fileURI(a) + "\t" + fileURI(b) + "\t" + fileURI(c)});
   // The handlers run side by side, so the order of their records is not theirs to keep.
   Lines launched = session.takeDefaultHandlerLaunches();

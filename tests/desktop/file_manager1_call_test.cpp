@@ -48,7 +48,7 @@ std::string makeBundleHome(const ScratchDir& dir, const std::string& name,
   return dir.at(name);
 }
 
-TEST(FileManagerCallTest, ShowFoldersCarriesTheStartupIdTheDesktopHandedOver) {
+TEST(FileManager1CallTest, ShowFoldersCarriesTheStartupIdTheDesktopHandedOver) {
   static const struct {
     const char* name;
     Environment handedOver;
@@ -65,7 +65,7 @@ TEST(FileManagerCallTest, ShowFoldersCarriesTheStartupIdTheDesktopHandedOver) {
   DesktopSession& session = DesktopSession::current();
   ScratchDir dir;
   const std::string home = makeRootHome(dir, "home");
-  const auto fileManager = session.startFileManager();
+  const auto fileManager = session.startFileManager1Service();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Environment environment = session.environment(home);
@@ -74,28 +74,28 @@ TEST(FileManagerCallTest, ShowFoldersCarriesTheStartupIdTheDesktopHandedOver) {
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.standardOutput, "");
     EXPECT_EQ(run.standardError, "") << "no GLib warning nor critical";
-    EXPECT_EQ(session.takeFileManagerCalls(), Lines{"ShowFolders\t" + std::string(c.startupId) +
-                                                    "\t" + fileURI(home) + kMyDriveInURI});
+    EXPECT_EQ(session.takeFileManager1Calls(), Lines{"ShowFolders\t" + std::string(c.startupId) +
+                                                     "\t" + fileURI(home) + kMyDriveInURI});
   }
   EXPECT_EQ(session.takeDefaultHandlerLaunches(), Lines{});
 }
 
-TEST(FileManagerCallTest, AWaylandDisplayAloneSelectsTheDesktop) {
+TEST(FileManager1CallTest, AWaylandDisplayAloneSelectsTheDesktop) {
   DesktopSession& session = DesktopSession::current();
   ScratchDir dir;
   const std::string home = makeRootHome(dir, "home");
-  const auto fileManager = session.startFileManager();
+  const auto fileManager = session.startFileManager1Service();
   Environment environment = session.environment(home);
   environment.erase("DISPLAY");
   environment["WAYLAND_DISPLAY"] = "wayland-without-compositor";
   const auto run = runQuillane({kRootLink}, environment);
   EXPECT_EQ(run.exitStatus, 0) << run.standardError;
   EXPECT_EQ(run.standardOutput, "");
-  EXPECT_EQ(session.takeFileManagerCalls(),
+  EXPECT_EQ(session.takeFileManager1Calls(),
             Lines{"ShowFolders\t\t" + fileURI(home) + kMyDriveInURI});
 }
 
-TEST(FileManagerCallTest, URIsReachTheFileManagerIntactWhateverTheNamesHold) {
+TEST(FileManager1CallTest, URIsReachTheFileManagerIntactWhateverTheNamesHold) {
   DesktopSession& session = DesktopSession::current();
   ScratchDir dir;
   // Spaces, "#", "%", accents and « » in the folder names, escaped byte by byte in UTF-8.
@@ -105,16 +105,16 @@ TEST(FileManagerCallTest, URIsReachTheFileManagerIntactWhateverTheNamesHold) {
       fileURI(dir.path()) + "/a%20b%23c%25d%20%C3%A9t%C3%A9%20%C2%AB%20x%20%C2%BB";
   const std::string bundleInURI =
       fileURI(dir.path()) + "/h%231/Notes%20100%25%20%C2%AB%20%C3%A9t%C3%A9%20%C2%BB.app";
-  const auto fileManager = session.startFileManager();
+  const auto fileManager = session.startFileManager1Service();
 
   const auto opened = runQuillane({kRootLink}, session.environment(folderHome));
   EXPECT_EQ(opened.exitStatus, 0);
-  EXPECT_EQ(session.takeFileManagerCalls(),
+  EXPECT_EQ(session.takeFileManager1Calls(),
             Lines{"ShowFolders\t\t" + folderHomeInURI + kMyDriveInURI});
 
   const auto revealed = runQuillane({kRootLink}, session.environment(bundleHome));
   EXPECT_EQ(revealed.exitStatus, 0);
-  EXPECT_EQ(session.takeFileManagerCalls(), Lines{"ShowItems\t\t" + bundleInURI});
+  EXPECT_EQ(session.takeFileManager1Calls(), Lines{"ShowItems\t\t" + bundleInURI});
   EXPECT_EQ(session.takeDefaultHandlerLaunches(), Lines{});
 }
 
@@ -158,9 +158,9 @@ class SilentSocket {
   int fd_;
 };
 
-class FileManagerFallbackTest : public ::testing::TestWithParam<Failure> {};
+class FileManager1FallbackTest : public ::testing::TestWithParam<Failure> {};
 
-TEST_P(FileManagerFallbackTest, FolderGoesToTheDefaultHandlerAndARevealToTheEnclosingFolder) {
+TEST_P(FileManager1FallbackTest, FolderGoesToTheDefaultHandlerAndARevealToTheEnclosingFolder) {
   const Failure& failure = GetParam();
   DesktopSession& session = DesktopSession::current();
   ScratchDir dir;
@@ -168,7 +168,7 @@ TEST_P(FileManagerFallbackTest, FolderGoesToTheDefaultHandlerAndARevealToTheEncl
   const std::string bundleHome = makeBundleHome(dir, "bundle home", "Tool.app");
   std::unique_ptr<testing::ChildProcess> fileManager;
   if (failure.answer != nullptr) {
-    fileManager = session.startFileManager(failure.answer);
+    fileManager = session.startFileManager1Service(failure.answer);
   }
   std::optional<SilentSocket> silent;
   if (failure.bus == Bus::silentSocket) {
@@ -206,7 +206,7 @@ TEST_P(FileManagerFallbackTest, FolderGoesToTheDefaultHandlerAndARevealToTheEncl
   EXPECT_EQ(revealed.standardOutput, "");
   EXPECT_EQ(session.takeDefaultHandlerLaunches(), Lines{bundleHome});
 
-  const Lines calls = session.takeFileManagerCalls();
+  const Lines calls = session.takeFileManager1Calls();
   if (failure.answer != nullptr && failure.bus == Bus::testBus) {
     EXPECT_EQ(calls, (Lines{"ShowFolders\t\t" + fileURI(folderHome) + kMyDriveInURI,
                             "ShowItems\t\t" + fileURI(dir.path()) + "/bundle%20home/Tool.app"}));
@@ -215,13 +215,13 @@ TEST_P(FileManagerFallbackTest, FolderGoesToTheDefaultHandlerAndARevealToTheEncl
   }
   for (const auto elapsed : {opened.elapsed, revealed.elapsed}) {
     if (failure.bus == Bus::silentSocket) {
-      EXPECT_GE(elapsed, kFileManagerCallTimeout);
-      EXPECT_LT(elapsed, kFileManagerCallTimeout + 20s);
+      EXPECT_GE(elapsed, kFileManager1CallTimeout);
+      EXPECT_LT(elapsed, kFileManager1CallTimeout + 20s);
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Failures, FileManagerFallbackTest,
+INSTANTIATE_TEST_SUITE_P(Failures, FileManager1FallbackTest,
                          ::testing::Values(Failure{"ErrorAnswer", "error", Bus::testBus},
                                            Failure{"NoFileManager", nullptr, Bus::testBus},
                                            Failure{"NoSessionBus", nullptr, Bus::missingSocket},
@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, FileManagerFallbackTest,
                            return std::string(info.param.name);
                          });
 
-TEST(FileManagerCallTest, WithoutAnAddressTheBusAtTheRuntimeFolderServes) {
+TEST(FileManager1CallTest, WithoutAnAddressTheBusAtTheRuntimeFolderServes) {
   DesktopSession& session = DesktopSession::current();
   ScratchDir dir;
   const std::string home = makeRootHome(dir, "home");
@@ -245,14 +245,14 @@ TEST(FileManagerCallTest, WithoutAnAddressTheBusAtTheRuntimeFolderServes) {
       address.substr(start + 10, address.find_first_of(",;", start) - start - 10);
   dir.makeFolder("runtime");
   dir.makeSymlink("runtime/bus", socketPath);
-  const auto fileManager = session.startFileManager();
+  const auto fileManager = session.startFileManager1Service();
 
   Environment environment = session.environment(home);
   environment.erase("DBUS_SESSION_BUS_ADDRESS");
   environment["XDG_RUNTIME_DIR"] = dir.at("runtime");
   const auto run = runQuillane({kRootLink}, environment);
   EXPECT_EQ(run.exitStatus, 0) << run.standardError;
-  EXPECT_EQ(session.takeFileManagerCalls(),
+  EXPECT_EQ(session.takeFileManager1Calls(),
             Lines{"ShowFolders\t\t" + fileURI(home) + kMyDriveInURI});
   EXPECT_EQ(session.takeDefaultHandlerLaunches(), Lines{});
 }

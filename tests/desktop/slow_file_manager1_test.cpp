@@ -37,28 +37,28 @@ std::string makeRootHome(const ScratchDir& dir) {
   return dir.at("home");
 }
 
-TEST(SlowFileManagerTest, ALateAnswerFromTheOwnerOpensNoSecondWindow) {
+TEST(SlowFileManager1Test, ALateAnswerFromTheOwnerOpensNoSecondWindow) {
   DesktopSession& session = DesktopSession::current();
   ScratchDir dir;
   const std::string home = makeRootHome(dir);
-  const auto fileManager = session.startFileManager("late:7000");
+  const auto fileManager = session.startFileManager1Service("late:7000");
   const auto run = runQuillane({kRootLink}, session.environment(home));
   EXPECT_EQ(run.exitStatus, 0) << run.standardError;
-  EXPECT_EQ(session.takeFileManagerCalls(),
+  EXPECT_EQ(session.takeFileManager1Calls(),
             Lines{"ShowFolders\t\t" + fileURI(home) + kMyDriveInURI});
   EXPECT_EQ(session.takeDefaultHandlerLaunches(), Lines{});
   EXPECT_GE(run.elapsed, 7s);
   EXPECT_LT(run.elapsed, kLateAnswerLimit);
 }
 
-TEST(SlowFileManagerTest, AnOwnerThatNeverAnswersGetsTheDefaultHandlerAtTheLimit) {
+TEST(SlowFileManager1Test, AnOwnerThatNeverAnswersGetsTheDefaultHandlerAtTheLimit) {
   DesktopSession& session = DesktopSession::current();
   ScratchDir dir;
   const std::string home = makeRootHome(dir);
-  const auto fileManager = session.startFileManager("hang");
+  const auto fileManager = session.startFileManager1Service("hang");
   const auto run = runQuillane({kRootLink}, session.environment(home));
   EXPECT_EQ(run.exitStatus, 0) << run.standardError;
-  EXPECT_EQ(session.takeFileManagerCalls().size(), 1u);
+  EXPECT_EQ(session.takeFileManager1Calls().size(), 1u);
   EXPECT_EQ(session.takeDefaultHandlerLaunches(), Lines{home + "/" + kMyDrive});
   EXPECT_GE(run.elapsed, kLateAnswerLimit);
   EXPECT_LT(run.elapsed, kLateAnswerLimit + 10s);
@@ -67,7 +67,7 @@ TEST(SlowFileManagerTest, AnOwnerThatNeverAnswersGetsTheDefaultHandlerAtTheLimit
 // The bus is still starting the file manager at the deadline: the default handler opens the
 // folder, and the call that the bus held is withdrawn, so the file manager never shows it. The
 // second link, handled while the file manager comes up, reaches it.
-TEST(SlowFileManagerTest, AFileManagerStillStartingAtTheDeadlineNeverGetsTheCall) {
+TEST(SlowFileManager1Test, AFileManagerStillStartingAtTheDeadlineNeverGetsTheCall) {
   DesktopSession& session = DesktopSession::current();
   ScratchDir dir;
   const std::string home = makeRootHome(dir);
@@ -77,13 +77,13 @@ TEST(SlowFileManagerTest, AFileManagerStillStartingAtTheDeadlineNeverGetsTheCall
   busEnvironment["QUILLANE_FILE_MANAGER_LOG"] = log;
   auto bus = std::make_unique<testing::PrivateBus>(dir.at("bus"), busEnvironment);
   bus->addService("org.freedesktop.FileManager1",
-                  std::string(QUILLANE_FILE_MANAGER_SERVICE) + " - success 8000");
+                  std::string(QUILLANE_FILE_MANAGER1_SERVICE) + " - success 8000");
   environment["DBUS_SESSION_BUS_ADDRESS"] = bus->address();
 
   const auto run = runQuillane({kRootLink, kRootLink}, environment);
   EXPECT_EQ(run.exitStatus, 0) << run.standardError;
   EXPECT_GE(run.elapsed, 8s);
-  EXPECT_LT(run.elapsed, 2 * kFileManagerCallTimeout);
+  EXPECT_LT(run.elapsed, 2 * kFileManager1CallTimeout);
   EXPECT_EQ(readFile(log), "ShowFolders\t\t" + fileURI(home) + kMyDriveInURI + "\n");
   bus.reset();  // the file manager loses the bus and ends
   EXPECT_EQ(session.takeDefaultHandlerLaunches(), Lines{home + "/" + kMyDrive});
@@ -103,7 +103,7 @@ TEST(SecondRevealTest, TheFileManagerTheDefaultHandlerStartedIsAskedToSelectTheI
   // The handler becomes the recording file manager, which takes the name a moment later.
   const std::string script =
       dir.makeFile("bin/start-file-manager",
-                   "#!/bin/sh\nexec " + testing::shellQuoted(QUILLANE_FILE_MANAGER_SERVICE) + " " +
+                   "#!/bin/sh\nexec " + testing::shellQuoted(QUILLANE_FILE_MANAGER1_SERVICE) + " " +
                        testing::shellQuoted(log) + " success 300\n");
   std::filesystem::permissions(script, std::filesystem::perms::owner_all);
   dir.makeFile("data/applications/start-file-manager.desktop",
@@ -152,23 +152,23 @@ struct TokenRecordingHandler {
   std::string log;
 };
 
-TEST(ActivationTokenTest, OnlyTheFirstLocationShownGetsTheToken) {
+TEST(WorkspaceActivationTokenTest, OnlyTheFirstLocationShownGetsTheToken) {
   DesktopSession& session = DesktopSession::current();
   ScratchDir dir;
   const std::string home = makeRootHome(dir);
-  const auto fileManager = session.startFileManager();
+  const auto fileManager = session.startFileManager1Service();
   Environment environment = session.environment(home);
   environment["XDG_ACTIVATION_TOKEN"] = "token-1";
   const auto run = runQuillane({kRootLink, kRootLink}, environment);
   EXPECT_EQ(run.exitStatus, 0) << run.standardError;
   const std::string uri = fileURI(home) + kMyDriveInURI;
-  EXPECT_EQ(session.takeFileManagerCalls(),
+  EXPECT_EQ(session.takeFileManager1Calls(),
             (Lines{"ShowFolders\ttoken-1\t" + uri, "ShowFolders\t\t" + uri}));
 }
 
 // The default handler gets the token only when the call that carried it reached no file manager;
 // one that had the call may have used it. Nor does it inherit the variables Quillane was given.
-TEST(ActivationTokenTest, TheDefaultHandlerGetsTheTokenOnlyWhenNoFileManagerHadIt) {
+TEST(WorkspaceActivationTokenTest, TheDefaultHandlerGetsTheTokenOnlyWhenNoFileManagerHadIt) {
   static const struct {
     const char* name;
     const char* answer;  // how the recording file manager answers; null when none runs
@@ -185,7 +185,7 @@ TEST(ActivationTokenTest, TheDefaultHandlerGetsTheTokenOnlyWhenNoFileManagerHadI
     const TokenRecordingHandler handler(dir);
     std::unique_ptr<testing::ChildProcess> fileManager;
     if (c.answer != nullptr) {
-      fileManager = session.startFileManager(c.answer);
+      fileManager = session.startFileManager1Service(c.answer);
     }
     Environment environment = handler.use(session.environment(home), dir);
     environment["XDG_ACTIVATION_TOKEN"] = "token-2";
@@ -194,7 +194,7 @@ TEST(ActivationTokenTest, TheDefaultHandlerGetsTheTokenOnlyWhenNoFileManagerHadI
     EXPECT_EQ(run.exitStatus, 0) << run.standardError;
     session.takeDefaultHandlerLaunches();  // waits for the handler to end
     EXPECT_EQ(readFile(handler.log), home + "/" + kMyDrive + " " + c.expectedVariables + "\n");
-    session.takeFileManagerCalls();
+    session.takeFileManager1Calls();
   }
 }
 

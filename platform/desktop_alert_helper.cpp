@@ -1,4 +1,4 @@
-#include "platform/desktop_gtk_alert.h"
+#include "platform/desktop_alert_helper.h"
 
 #include <fcntl.h>
 #include <glib.h>
@@ -116,10 +116,10 @@ bool endedWell(pid_t child) {
   return WIFEXITED(end.waitStatus) && WEXITSTATUS(end.waitStatus) == 0;
 }
 
-class GtkAlertPresenter final : public AlertPresenter {
+class AlertHelperPresenter final : public AlertPresenter {
  public:
-  GtkAlertPresenter(std::vector<std::string> helperPaths, AlertPresenter& fallback,
-                    ActivationToken& activation)
+  AlertHelperPresenter(std::vector<std::string> helperPaths, AlertPresenter& fallback,
+                       ActivationToken& activation)
       : helperPaths_(std::move(helperPaths)), fallback_(fallback), activation_(activation) {}
 
   void runModal(const std::string& title, const AlertText& text) override {
@@ -163,10 +163,10 @@ std::string currentExecutablePath() {
   return path ? std::string(path.get()) : std::string();
 }
 
-std::unique_ptr<AlertPresenter> makeGtkAlertPresenter(std::vector<std::string> helperPaths,
-                                                      AlertPresenter& fallback,
-                                                      ActivationToken& activation) {
-  return std::make_unique<GtkAlertPresenter>(std::move(helperPaths), fallback, activation);
+std::unique_ptr<AlertPresenter> makeAlertHelperPresenter(std::vector<std::string> helperPaths,
+                                                         AlertPresenter& fallback,
+                                                         ActivationToken& activation) {
+  return std::make_unique<AlertHelperPresenter>(std::move(helperPaths), fallback, activation);
 }
 
 }  // namespace quillane

@@ -3,7 +3,7 @@
 //
 //   Method<TAB>startup id<TAB>uri<TAB>uri...
 //
-//   file_manager_service LOG [answer [start delay]]
+//   file_manager1_service LOG [answer [start delay]]
 //
 // LOG "-" stands for the path in QUILLANE_FILE_MANAGER_LOG, for a bus service file, whose Exec key
 // cannot hold a path with quotes. `answer` says how calls are answered: "success" (the default),

@@ -37,8 +37,8 @@ std::string currentExecutablePath();
 // An alert presenter that runs the first of `helperPaths` that is an executable file, and
 // otherwise uses `fallback`. The first helper it starts takes the token of `activation`. Both
 // must outlive it. Call from the main thread only.
-std::unique_ptr<AlertPresenter> makeGtkAlertPresenter(std::vector<std::string> helperPaths,
-                                                      AlertPresenter& fallback,
-                                                      ActivationToken& activation);
+std::unique_ptr<AlertPresenter> makeAlertHelperPresenter(std::vector<std::string> helperPaths,
+                                                         AlertPresenter& fallback,
+                                                         ActivationToken& activation);
 
 }  // namespace quillane

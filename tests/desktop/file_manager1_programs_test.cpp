@@ -42,7 +42,7 @@ enum class Selection {
   notReadable,  // it does not join the accessibility bus here (Qt), so only the screenshot shows it
 };
 
-struct RealFileManager {
+struct FileManager1Program {
   const char* name;
   const char* serviceFile;  // its FileManager1 service file, null when it ships none
   const char* desktopFile;  // its entry as the default handler for folders
@@ -60,7 +60,7 @@ struct RealFileManager {
   const char* startupRace = nullptr;
 };
 
-void PrintTo(const RealFileManager& fileManager, std::ostream* out) {
+void PrintTo(const FileManager1Program& fileManager, std::ostream* out) {
   *out << fileManager.name;
 }
 
@@ -88,10 +88,10 @@ std::string makeHome(const ScratchDir& dir) {
   return home;
 }
 
-class RealFileManagerTest : public ::testing::TestWithParam<RealFileManager> {
+class FileManager1ProgramTest : public ::testing::TestWithParam<FileManager1Program> {
  protected:
   void SetUp() override {
-    const RealFileManager& fileManager = GetParam();
+    const FileManager1Program& fileManager = GetParam();
     home_ = makeHome(dir_);
     environment_ = DesktopSession::current().environment(home_);
     // The accessibility bridges stay on where the selection is read through them.
@@ -201,8 +201,8 @@ class RealFileManagerTest : public ::testing::TestWithParam<RealFileManager> {
 
   // Opens the link for `id` and gives the windows titled `title` that came within 30 s. When none
   // came because the file manager lost the call to its start-up race, as the bus's log shows (a
-  // new occurrence of RealFileManager::startupRace), that is recorded and printed, and the link is
-  // opened once more, as the user would click again: the file manager is running by then, and
+  // new occurrence of FileManager1Program::startupRace), that is recorded and printed, and the link
+  // is opened once more, as the user would click again: the file manager is running by then, and
   // the windows of that second try are the answer.
   std::vector<std::string> openAndWaitForWindows(const std::string& id, const std::string& title) {
     open(id);
@@ -267,7 +267,7 @@ class RealFileManagerTest : public ::testing::TestWithParam<RealFileManager> {
   std::unique_ptr<testing::PrivateBus> bus_;
 };
 
-TEST_P(RealFileManagerTest, ShowsTheFolderAndTheFileSelected) {
+TEST_P(FileManager1ProgramTest, ShowsTheFolderAndTheFileSelected) {
   DesktopSession& session = DesktopSession::current();
   const std::string shot = std::string("file-manager-") + GetParam().name;
 
@@ -286,7 +286,7 @@ TEST_P(RealFileManagerTest, ShowsTheFolderAndTheFileSelected) {
 }
 
 // A file link before anything else: the file manager starts for it.
-TEST_P(RealFileManagerTest, AFileLinkFirstStartsTheFileManagerOnTheFileSelected) {
+TEST_P(FileManager1ProgramTest, AFileLinkFirstStartsTheFileManagerOnTheFileSelected) {
   const auto windows = openAndWaitForWindows("1FileLinkId", title(kFileFolder));
   ASSERT_FALSE(windows.empty()) << describeWindows();
   // Opened again after a start-up race, the link found the file manager running: what a running
@@ -306,7 +306,7 @@ TEST_P(RealFileManagerTest, AFileLinkFirstStartsTheFileManagerOnTheFileSelected)
 
 // A location that has gone by the time it is shown: nothing new appears, whichever file manager
 // would have shown it.
-TEST_P(RealFileManagerTest, AVanishedLocationIsNeverShown) {
+TEST_P(FileManager1ProgramTest, AVanishedLocationIsNeverShown) {
   DesktopSession& session = DesktopSession::current();
   ASSERT_EQ(openAndWaitForWindows("1FolderLinkId", title(kFolder)).size(), 1u) << describeWindows();
   const std::vector<std::string> before = session.visibleWindows(".*");
@@ -328,22 +328,25 @@ TEST_P(RealFileManagerTest, AVanishedLocationIsNeverShown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Desktops, RealFileManagerTest,
-    ::testing::Values(
-        RealFileManager{"Nautilus", "org.freedesktop.FileManager1.service",
-                        "org.gnome.Nautilus.desktop", "", Selection::selectedItem, 1, true},
-        RealFileManager{"Dolphin", "org.kde.dolphin.FileManager1.service",
-                        "org.kde.dolphin.desktop", " — Dolphin", Selection::notReadable, 1, true},
-        RealFileManager{"Nemo", "nemo.FileManager1.service", "nemo.desktop", "",
-                        Selection::statusBar, 1, true},
-        RealFileManager{"Thunar", "org.xfce.Thunar.FileManager1.service", "thunar.desktop",
-                        " - Thunar", Selection::statusBar, 1, true},
-        RealFileManager{"Caja", "org.mate.freedesktop.FileManager1.service",
-                        "caja-folder-handler.desktop", "", Selection::statusBar, 1, false,
-                        "New application windows must be added after the GApplication::startup"},
-        RealFileManager{"PcmanfmQt", nullptr, "pcmanfm-qt.desktop", "", Selection::notReadable, 2,
-                        true}),
-    [](const ::testing::TestParamInfo<RealFileManager>& info) {
+    Desktops, FileManager1ProgramTest,
+    ::testing::Values(FileManager1Program{"Nautilus", "org.freedesktop.FileManager1.service",
+                                          "org.gnome.Nautilus.desktop", "", Selection::selectedItem,
+                                          1, true},
+                      FileManager1Program{"Dolphin", "org.kde.dolphin.FileManager1.service",
+                                          "org.kde.dolphin.desktop", " — Dolphin",
+                                          Selection::notReadable, 1, true},
+                      FileManager1Program{"Nemo", "nemo.FileManager1.service", "nemo.desktop", "",
+                                          Selection::statusBar, 1, true},
+                      FileManager1Program{"Thunar", "org.xfce.Thunar.FileManager1.service",
+                                          "thunar.desktop", " - Thunar", Selection::statusBar, 1,
+                                          true},
+                      FileManager1Program{
+                          "Caja", "org.mate.freedesktop.FileManager1.service",
+                          "caja-folder-handler.desktop", "", Selection::statusBar, 1, false,
+                          "New application windows must be added after the GApplication::startup"},
+                      FileManager1Program{"PcmanfmQt", nullptr, "pcmanfm-qt.desktop", "",
+                                          Selection::notReadable, 2, true}),
+    [](const ::testing::TestParamInfo<FileManager1Program>& info) {
       return std::string(info.param.name);
     });
 
