@@ -46,8 +46,9 @@ namespace quillane {
 inline constexpr std::chrono::milliseconds kFileManager1CallTimeout{5000};
 // How long, from the start of the call, a file manager that owns the name may take to answer.
 inline constexpr std::chrono::milliseconds kLateAnswerLimit{25000};
-// How long a file manager started by the default handler may take to own the name.
-inline constexpr std::chrono::milliseconds kSecondRevealWait{3000};
+// How long a file manager started by the default handler may take to own the name: a cold start
+// on a busy machine takes seconds (Nautilus about 3 s the first time).
+inline constexpr std::chrono::milliseconds kSecondRevealWait{10000};
 
 // Gives the launch's activation token the first time it is called and "" every time after
 // (ActivationToken::take).
