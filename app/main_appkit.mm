@@ -7,9 +7,6 @@
 // as in Quillane's terminal mode, because GNUstep's NSWorkspace blocks without a workspace
 // application; alerts are NSAlerts on both.
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <memory>
 
 #include "app/app_delegate.h"
@@ -28,7 +25,12 @@ int main() {
   using namespace quillane;
   RealFileManager posixFileManager;
   const AppKitFileManager fileManager(posixFileManager);
-  const std::unique_ptr<Application> app = makeAppKitApplication();
+  // Set once the delegate exists: the application asks it, when it ends, whether disk work was
+  // left running past its deadline.
+  const AppDelegate* delegateForExit = nullptr;
+  const std::unique_ptr<Application> app = makeAppKitApplication([&delegateForExit] {
+    return delegateForExit != nullptr && delegateForExit->abandonedDiskWork();
+  });
 #if defined(GNUSTEP)
   // GNUstep's NSWorkspace blocks without a workspace application: say what would be shown.
   const std::unique_ptr<Workspace> workspace = makeTerminalWorkspace(stdout);
@@ -38,12 +40,7 @@ int main() {
   const std::unique_ptr<AlertPresenter> alerts = makeAppKitAlertPresenter();
 
   AppDelegate delegate(*app, *workspace, *alerts, fileManager);
-  app->run(delegate, {});
-  if (delegate.abandonedDiskWork()) {
-    // A worker still waits on a drive that does not answer and may wake at any time: end here,
-    // with everything it may use still in place, rather than run destructors under it.
-    std::fflush(stdout);
-    _exit(0);
-  }
+  delegateForExit = &delegate;
+  app->run(delegate, {});  // ends the process (see makeAppKitApplication)
   return 0;
 }

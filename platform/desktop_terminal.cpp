@@ -6,12 +6,20 @@ namespace quillane {
 
 namespace {
 
+void appendHexEscape(std::string& escaped, unsigned char byte) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  escaped.append("\\x");
+  escaped.push_back(kHex[byte >> 4]);
+  escaped.push_back(kHex[byte & 0xf]);
+}
+
 // `field` escaped for one tab-separated field of a terminal line.
 std::string escapedTerminalField(std::string_view field) {
   std::string escaped;
   escaped.reserve(field.size());
-  for (const char c : field) {
-    switch (c) {
+  for (size_t i = 0; i < field.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(field[i]);
+    switch (byte) {
       case '\\':
         escaped.append("\\\\");
         break;
@@ -22,14 +30,18 @@ std::string escapedTerminalField(std::string_view field) {
         escaped.append("\\n");
         break;
       default:
-        if (const auto byte = static_cast<unsigned char>(c); byte < 0x20 || byte == 0x7f) {
+        if (byte < 0x20 || byte == 0x7f) {
           // Any other control character (ESC, BEL, CR, ...) could drive the terminal.
-          static constexpr char kHex[] = "0123456789abcdef";
-          escaped.append("\\x");
-          escaped.push_back(kHex[byte >> 4]);
-          escaped.push_back(kHex[byte & 0xf]);
+          appendHexEscape(escaped, byte);
+        } else if (byte == 0xc2 && i + 1 < field.size() &&
+                   static_cast<unsigned char>(field[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(field[i + 1]) <= 0x9f) {
+          // A C1 control character (U+0080 to U+009F, CSI among them), which terminals act on in
+          // UTF-8 too: both bytes of its encoding escaped.
+          appendHexEscape(escaped, byte);
+          appendHexEscape(escaped, static_cast<unsigned char>(field[++i]));
         } else {
-          escaped.push_back(c);
+          escaped.push_back(field[i]);
         }
     }
   }

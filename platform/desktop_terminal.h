@@ -4,11 +4,12 @@
 //   reveal<TAB>/abs/path/of/item
 //   alert<TAB>Title<TAB>Text
 //
-// Within a field "\" is written "\\", a tab "\t", a line feed "\n", and every other C0 control
-// character and DEL "\xHH" (two lower-case hex digits), so that each action is exactly one line
-// whatever the names hold, and no name can drive the terminal (move the cursor, retitle or clear
-// it). Other bytes, UTF-8 included, are written as they are. An alert's OK counts as pressed at
-// once.
+// Within a field "\" is written "\\", a tab "\t", a line feed "\n", every other C0 control
+// character and DEL "\xHH" (two lower-case hex digits), and each C1 control character (U+0080 to
+// U+009F, encoded C2 80 to C2 9F) as its two bytes "\xc2\xHH", so that each action is exactly one
+// line whatever the names hold, and no name can drive the terminal (move the cursor, retitle or
+// clear it). Other bytes, UTF-8 included, are written as they are. An alert's OK counts as pressed
+// at once.
 #pragma once
 
 #include <cstdio>

@@ -10,16 +10,19 @@
 //
 // asyncAfter() runs its task on the main thread, also inside the modal loop of an alert: on the
 // main dispatch queue on macOS, as an NSTimer in the default and modal-panel run-loop modes under
-// GNUstep, which has no libdispatch here. terminate() goes through NSApp, which ends the process:
-// nothing pending runs after it.
+// GNUstep, which has no libdispatch here. terminate() goes through NSApp, which ends the process
+// with exit(): nothing pending runs after it, and run() does not return. When `endsAtOnce` answers
+// true at that moment (work was abandoned that may still wake and use what exit() would destroy),
+// terminate() flushes standard output and error and ends the process with _exit(0) instead.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/desktop.h"
 
 namespace quillane {
 
-std::unique_ptr<Application> makeAppKitApplication();
+std::unique_ptr<Application> makeAppKitApplication(std::function<bool()> endsAtOnce = {});
 
 }  // namespace quillane

@@ -1,7 +1,9 @@
 #include "platform/appkit/appkit_application.h"
 
 #import <AppKit/AppKit.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <utility>
@@ -40,6 +42,9 @@ namespace quillane {
 
 class AppKitApplication final : public Application {
  public:
+  explicit AppKitApplication(std::function<bool()> endsAtOnce)
+      : endsAtOnce_(std::move(endsAtOnce)) {}
+
   void run(ApplicationDelegate& delegate, std::vector<std::string> links) override {
     NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
     delegate_ = &delegate;
@@ -82,6 +87,13 @@ class AppKitApplication final : public Application {
   }
 
   void terminate() override {
+    if (endsAtOnce_ && endsAtOnce_()) {
+      // NSApp's terminate: ends the process with exit(), which runs destructors and atexit
+      // handlers; with abandoned work that may still wake, the process ends here instead.
+      std::fflush(stdout);
+      std::fflush(stderr);
+      _exit(0);
+    }
     [NSApp terminate:nil];
   }
 
@@ -140,14 +152,15 @@ class AppKitApplication final : public Application {
 #endif
   }
 
+  std::function<bool()> endsAtOnce_;
   ApplicationDelegate* delegate_ = nullptr;
   bool launched_ = false;
   bool linksPending_ = false;
   std::vector<std::string> pending_;
 };
 
-std::unique_ptr<Application> makeAppKitApplication() {
-  return std::make_unique<AppKitApplication>();
+std::unique_ptr<Application> makeAppKitApplication(std::function<bool()> endsAtOnce) {
+  return std::make_unique<AppKitApplication>(std::move(endsAtOnce));
 }
 
 }  // namespace quillane

@@ -41,9 +41,9 @@ TEST(TerminalBackendTest, EachActionIsOneEscapedLine) {
             "alert\tTitre\tLigne 1\\n\\nLigne 2\n");
 }
 
-// Every C0 control character and DEL becomes \xHH, so that no name can retitle or clear the
-// terminal or start a line of its own; everything else, UTF-8 and its bidi controls included,
-// stays as it is, so that a script sees the real title.
+// Every C0 control character and DEL becomes \xHH, and each byte of a C1 control character, so
+// that no name can retitle or clear the terminal or start a line of its own; everything else, UTF-8
+// and its bidi controls included, stays as it is, so that a script sees the real title.
 TEST(TerminalBackendTest, ControlCharactersAreWrittenAsHexEscapes) {
   static const struct {
     std::string field;
@@ -54,8 +54,11 @@ TEST(TerminalBackendTest, ControlCharactersAreWrittenAsHexEscapes) {
       {"\x1b]0;pwned\x07", "\\x1b]0;pwned\\x07"},
       {"fake\rreveal\t/etc/shadow", "fake\\x0dreveal\\t/etc/shadow"},
       {"\x0b\x0c\x7f", "\\x0b\\x0c\\x7f"},
-      {"\\x41", "\\\\x41"},  // a backslash of the name stays distinguishable from an escape
-      {" ~\x80\xff", " ~\x80\xff"},
+      {"\\x41", "\\\\x41"},          // a backslash of the name stays distinguishable from an escape
+      {" ~\x80\xff", " ~\x80\xff"},  // bytes that are no C1 character stay
+      {"\u009b2J\u0085", "\\xc2\\x9b2J\\xc2\\x85"},  // C1 controls: CSI, NEL
+      {"\u00a0\u00e9\xc2", "\u00a0\u00e9\xc2"},      // after them, and a lone lead byte
+
       {"Rapport \u202efdp.exe", "Rapport \u202efdp.exe"},
   };
   for (const auto& c : cases) {

@@ -22,8 +22,15 @@ constexpr char kNobody[] = "65534";
 // The terminal form of a field, written here from the format, not from the code under test.
 std::string escaped(const std::string& field) {
   std::string out;
-  for (const char c : field) {
-    if (c == '\\') {
+  for (size_t i = 0; i < field.size(); ++i) {
+    const char c = field[i];
+    const auto next = static_cast<unsigned char>(i + 1 < field.size() ? field[i + 1] : 0);
+    if (static_cast<unsigned char>(c) == 0xc2 && next >= 0x80 && next <= 0x9f) {
+      char hex[9];
+      std::snprintf(hex, sizeof hex, "\\xc2\\x%02x", next);  // a C1 control character
+      out += hex;
+      ++i;
+    } else if (c == '\\') {
       out += "\\\\";
     } else if (c == '\t') {
       out += "\\t";

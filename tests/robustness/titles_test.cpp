@@ -41,6 +41,7 @@ std::vector<TitleCase> titleCases() {
        std::nullopt,
        {"My Drive", std::string(5000, 'n')}},
       {"ControlCharacters", "ctl\x01\x1b\x7f", "ctl\x01\x1b\x7f", "ctl\x01\x1b\x7f", {}},
+      {"C1ControlCharacters", "csi\u009b2J\u0085", "csi\u009b2J\u0085", "csi\u009b2J\u0085", {}},
       // Shown with U+FFFD, and never found, not even where the raw bytes stand on disk.
       {"IllFormedUTF8", "bad\xFF", "bad\xFF", std::nullopt, {"My Drive", "bad\xEF\xBF\xBD"}},
       // SQLite's text ends at the NUL: the title is "ab".
