@@ -355,7 +355,7 @@ class FreedesktopWorkspace final : public Workspace {
   void closeBus(PrivateWait& wait) {
     bool closed = false;
     g_dbus_connection_close(
-        bus_.get(), nullptr,
+        bus_.get(), wait.cancellable(),
         [](GObject* connection, GAsyncResult* result, gpointer done) {
           g_dbus_connection_close_finish(G_DBUS_CONNECTION(connection), result, nullptr);
           *static_cast<bool*>(done) = true;

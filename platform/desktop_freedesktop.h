@@ -19,7 +19,7 @@
 //   an error or never comes;
 // - when it has none, the bus is still starting the file manager and holds the call for it: the
 //   workspace closes its connection, which makes the bus drop the call, and then opens the folder
-//   with the default handler. The bus is not used again by this workspace.
+//   with the default handler. A later call connects anew.
 //
 // When a reveal has gone to the default handler because no file manager owned the name (one that
 // the bus cannot start, such as pcmanfm-qt), the handler is often that file manager, which takes

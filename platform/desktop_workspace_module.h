@@ -9,8 +9,12 @@
 // The rule at this boundary: the module uses a main context of its own, never the executable's,
 // and hands no GLib object back to the executable. By default the executable carries its own
 // static copies of the C++ runtime and ICU, while the module loads the system's shared ones, so
-// the two sides must share nothing that one runtime owns (no GLib object or source living on
-// across the boundary, no exception crossing it); keep it that way when the entry point changes.
+// the two sides must share nothing that one runtime owns: no GLib object or source living on
+// across the boundary, no exception crossing it, no memory that one side allocates and the other
+// frees. What does cross is the Workspace interface itself (its vtable, and the FileURL values of
+// its calls, which hold std::string): that holds because both runtimes are the same GCC's, with
+// one ABI, and each side frees only what it allocated. Keep it that way when the entry point
+// changes.
 #pragma once
 
 #include <memory>
@@ -27,8 +31,8 @@ inline constexpr char kWorkspaceModuleName[] = "quillane-freedesktop.so";
 
 // Hands over the launch's activation token: a copy made with malloc, which the caller frees with
 // free(), the first time; an empty one (or null) every time after. `owner` is the pointer given
-// with the function. Plain C on both sides, so that no C++ object crosses between the module and
-// the executable (which may carry a C++ runtime of its own).
+// with the function. Plain C on both sides, so that no C++ object is handed over to be kept (the
+// executable may carry a C++ runtime of its own).
 using TakeActivationTokenFunction = char* (*)(void* owner);
 
 // The module's one entry point: a new workspace, owned by the caller, that takes the launch's

@@ -99,7 +99,7 @@ std::vector<pid_t> childrenOf(pid_t parent) {
 // Whether `pid` has ended (reaping it when it is a child of this process) within `timeout`.
 bool endsWithin(pid_t pid, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
+  while (true) {
     waitpid(pid, nullptr, WNOHANG);
     const std::string stat = testing::readFile("/proc/" + std::to_string(pid) + "/stat");
     const std::string::size_type close = stat.rfind(')');
@@ -107,9 +107,11 @@ bool endsWithin(pid_t pid, std::chrono::milliseconds timeout) {
       waitpid(pid, nullptr, WNOHANG);
       return true;
     }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return false;
+    }
     std::this_thread::sleep_for(20ms);
   }
-  return false;
 }
 
 // A text far past what one argument can hold, and a single unbreakable title of 5,000
@@ -243,9 +245,10 @@ TEST(AlertSafetyTest, TheAlertEndsWhenQuillaneIsKilled) {
 
   ASSERT_EQ(kill(quillane.pid(), SIGTERM), 0);
   EXPECT_EQ(quillane.waitForExit(10s), -1) << "ended by the signal";
-  EXPECT_TRUE(endsWithin(helpers.front(), 10s)) << "the alert outlived Quillane";
+  const bool helperEnded = endsWithin(helpers.front(), 10s);
+  EXPECT_TRUE(helperEnded) << "the alert outlived Quillane";
   EXPECT_EQ(session.visibleWindows(kDriveNotRunning), std::vector<std::string>{});
-  if (!endsWithin(helpers.front(), 0ms)) {
+  if (!helperEnded) {  // still there: it is ours to end, and its pid cannot have been reused
     kill(helpers.front(), SIGKILL);
     endsWithin(helpers.front(), 10s);
   }

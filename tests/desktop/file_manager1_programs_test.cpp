@@ -322,7 +322,11 @@ TEST_P(FileManager1ProgramTest, AVanishedLocationIsNeverShown) {
     workspace->activateFileViewerSelectingURLs(
         {FileURL(home_ + "/" + kMount + "/" + kFileFolder + "/" + kFile)});
   }
-  setenv("DBUS_SESSION_BUS_ADDRESS", sessionAddress.c_str(), 1);
+  if (inherited != nullptr) {
+    setenv("DBUS_SESSION_BUS_ADDRESS", sessionAddress.c_str(), 1);
+  } else {
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  }
   std::this_thread::sleep_for(2s);
   EXPECT_EQ(session.visibleWindows(".*"), before);
 }
