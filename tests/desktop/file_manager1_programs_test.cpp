@@ -31,9 +31,14 @@ namespace quillane {
 namespace {
 
 using namespace std::chrono_literals;
+
 using testing::DesktopSession;
 using testing::Environment;
 using testing::ScratchDir;
+
+// How long a window may take to show its folder: Nautilus shows "Loading…" for many seconds when
+// it starts cold on a loaded two-core machine. Only a failing run waits this long.
+constexpr std::chrono::seconds kWindowWait{60};
 
 // How a file manager's selection can be read from outside.
 enum class Selection {
@@ -199,14 +204,14 @@ class FileManager1ProgramTest : public ::testing::TestWithParam<FileManager1Prog
     }
   }
 
-  // Opens the link for `id` and gives the windows titled `title` that came within 30 s. When none
-  // came because the file manager lost the call to its start-up race, as the bus's log shows (a
-  // new occurrence of FileManager1Program::startupRace), that is recorded and printed, and the link
-  // is opened once more, as the user would click again: the file manager is running by then, and
-  // the windows of that second try are the answer.
+  // Opens the link for `id` and gives the windows titled `title` that came within kWindowWait. When
+  // none came because the file manager lost the call to its start-up race, as the bus's log shows
+  // (a new occurrence of FileManager1Program::startupRace), that is recorded and printed, and the
+  // link is opened once more, as the user would click again: the file manager is running by then,
+  // and the windows of that second try are the answer.
   std::vector<std::string> openAndWaitForWindows(const std::string& id, const std::string& title) {
     open(id);
-    std::vector<std::string> windows = waitForWindows(title, 30s);
+    std::vector<std::string> windows = waitForWindows(title, kWindowWait);
     const char* race = GetParam().startupRace;
     if (!windows.empty() || race == nullptr) {
       return windows;
@@ -225,7 +230,7 @@ class FileManager1ProgramTest : public ::testing::TestWithParam<FileManager1Prog
     std::fprintf(stderr, "%s lost the call for \"%s\" to its start-up race; opening it again\n",
                  GetParam().name, title.c_str());
     open(id);
-    return waitForWindows(title, 30s);
+    return waitForWindows(title, kWindowWait);
   }
 
   // The lines of the accessibility probe (atspi_selection.py).
