@@ -39,6 +39,8 @@ using testing::ScratchDir;
 // How long a window may take to show its folder: Nautilus shows "Loading…" for many seconds when
 // it starts cold on a loaded two-core machine. Only a failing run waits this long.
 constexpr std::chrono::seconds kWindowWait{60};
+// How long the selection may take to reach the accessibility tree, read from another process.
+constexpr std::chrono::seconds kSelectionWait{30};
 
 // How a file manager's selection can be read from outside.
 enum class Selection {
@@ -285,7 +287,7 @@ TEST_P(FileManager1ProgramTest, ShowsTheFolderAndTheFileSelected) {
   EXPECT_FALSE(fileWindows.empty()) << "a window on the file's folder; there were:\n"
                                     << describeWindows();
   if (!fileWindows.empty() && GetParam().selection != Selection::notReadable) {
-    EXPECT_TRUE(waitForFileSelected(15s)) << "the file selected";
+    EXPECT_TRUE(waitForFileSelected(kSelectionWait)) << "the file selected";
   }
   EXPECT_TRUE(session.screenshot(shot + "-file"));
 }
@@ -302,7 +304,7 @@ TEST_P(FileManager1ProgramTest, AFileLinkFirstStartsTheFileManagerOnTheFileSelec
   std::this_thread::sleep_for(1s);
   EXPECT_EQ(waitForWindows(title(kFileFolder), 1s).size(), expectedWindows) << describeWindows();
   if (GetParam().selection != Selection::notReadable) {
-    EXPECT_EQ(waitForFileSelected(expectSelected ? 15s : 5s), expectSelected)
+    EXPECT_EQ(waitForFileSelected(expectSelected ? kSelectionWait : 5s), expectSelected)
         << "the file selected";
   }
   EXPECT_TRUE(DesktopSession::current().screenshot(std::string("file-manager-") + GetParam().name +
