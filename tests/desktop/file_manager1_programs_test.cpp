@@ -300,7 +300,13 @@ TEST_P(FileManager1ProgramTest, AFileLinkFirstStartsTheFileManagerOnTheFileSelec
   // file manager gives, the file selected.
   const std::size_t expectedWindows = openedAgain_ ? 1u : GetParam().coldRevealWindows;
   const bool expectSelected = openedAgain_ || GetParam().coldRevealSelects;
-  // Both windows, when there are two, come within moments of each other.
+  // A second window (the selection asked for again once the file manager has taken the name) can
+  // come seconds after the first on a busy machine; no third one comes after a second of quiet.
+  const auto until = std::chrono::steady_clock::now() + kWindowWait;
+  while (waitForWindows(title(kFileFolder), 1s).size() < expectedWindows &&
+         std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(200ms);
+  }
   std::this_thread::sleep_for(1s);
   EXPECT_EQ(waitForWindows(title(kFileFolder), 1s).size(), expectedWindows) << describeWindows();
   if (GetParam().selection != Selection::notReadable) {
