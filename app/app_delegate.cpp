@@ -7,7 +7,7 @@
 #include "app/texts.h"
 #include "platform/link.h"
 #include "resolver/drive_resolver.h"
-#include "resolver/lookup_limits.h"
+#include "resolver/lookup_hooks.h"
 
 namespace quillane {
 

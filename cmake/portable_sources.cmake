@@ -5,13 +5,15 @@
 # File locations, the file-system seam and the path order: what drive resolution needs.
 set(QUILLANE_PLATFORM_FILES_SOURCES
   platform/file_url.cpp
+  platform/path_order.cpp
   platform/unicode.cpp
 )
 
 # The POSIX file system (Linux, macOS): RealFileSystem and the core's few direct file operations
-# (platform/native_files.h). Windows has its own, in platform/windows/.
+# (platform/native_files.h). Windows has its own beside them (the _windows files of platform/),
+# which platform/CMakeLists.txt chooses.
 set(QUILLANE_POSIX_FILES_SOURCES
-  platform/file_system.cpp
+  platform/file_system_posix.cpp
   platform/native_files_posix.cpp
 )
 
@@ -34,7 +36,6 @@ set(QUILLANE_RESOLVER_SOURCES
   resolver/lookup_limits.cpp
   resolver/read_only_vfs.cpp
   resolver/chain_matching.cpp
-  resolver/path_order.cpp
 )
 
 # The delegate, its texts and the disk deadline.

@@ -3,7 +3,7 @@
 // The interface is narrow on purpose: a shallow listing, the kind of what stands at a path, the
 // resource values that decide between opening and revealing a folder, and the user's home folder.
 // Nothing here writes. RealFileSystem is the real one: POSIX in file_system.cpp, Win32 in
-// windows/windows_file_system.cpp (which says what each rule becomes there); decorators and test
+// platform/file_system_windows.cpp (which says what each rule becomes there); decorators and test
 // fakes derive from ForwardingFileSystem and override only what they change.
 //
 // Threads: every call of one link's disk work comes from that link's disk worker (DiskDeadline),

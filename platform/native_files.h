@@ -1,7 +1,7 @@
 // The few file operations that the portable core makes on paths directly, below the FileSystem
 // seam: the header and the size of a database file (before SQLite opens it), whether a side file
 // is there at all, and the real location of a path. One file per platform implements them:
-// native_files_posix.cpp (POSIX) and windows/native_files_windows.cpp (Win32, UTF-16 at the call).
+// native_files_posix.cpp (POSIX) and platform/native_files_windows.cpp (Win32, UTF-16 at the call).
 //
 // Paths are the core's: UTF-8, "/" between components. None of these writes anything. Any thread.
 #pragma once

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "resolver/lookup_limits.h"
+#include "resolver/chain_bounds.h"
 
 namespace quillane {
 

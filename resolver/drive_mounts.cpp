@@ -6,7 +6,7 @@
 
 #include "platform/unicode.h"
 #include "resolver/drive_resolver.h"
-#include "resolver/path_order.h"
+#include "platform/path_order.h"
 
 namespace quillane {
 

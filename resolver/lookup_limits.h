@@ -18,18 +18,10 @@
 
 #include <cstdint>
 
+#include "resolver/chain_bounds.h"
+#include "resolver/lookup_hooks.h"
+
 namespace quillane {
-
-// The chain has at most 64 steps up from the item: 65 rows. A database that gives more breaks
-// the rule of one row per item and parent.
-inline constexpr int kMaxChainRows = 65;
-
-// The longest title that is kept. Drive titles stay far below 4 KiB and names on disk below 256
-// bytes; a longer title is not a real one, and no disk holds an entry of that name. It is kept
-// cut to this length with "…" after it, which no walk can find on disk: the walk stops there as
-// at any name that is not on disk. SQLite has read the whole value by then, within the heap
-// limit; the cap keeps 65 such titles from reaching the alert that lists them.
-inline constexpr int kMaxTitleBytes = 32 * 1024;
 
 // All the memory that SQLite may hold while one account is asked: kHeapLimitBaseBytes, and
 // one byte more for every two bytes of the database and its -wal, up to kHeapLimitMaxBytes.
@@ -65,21 +57,6 @@ long queryBudgetMs(std::uint64_t databaseBytes);
 // desktop) holds, in milliseconds. Each of its SQLite calls that meets a lock retries within
 // what is left; once it is spent, every call that meets a lock fails at once.
 inline constexpr int kLockWaitMs = 3000;
-
-// Hooks through which whoever runs lookups hears that one is making progress and can stop one
-// that is no longer wanted. Process-wide; both are called on the thread that runs the lookup,
-// and either may be null.
-struct LookupHooks {
-  // The lookup is working, or waiting on a lock that SQLite polls: it is not stalled. Called at
-  // least every few milliseconds while it is so, and quickly.
-  void (*progress)() = nullptr;
-  // Whether the lookup should stop now: its work is interrupted within a few microseconds, its
-  // lock waits at once, and its account then knows nothing.
-  bool (*stop)() = nullptr;
-};
-
-// Sets the hooks for every later lookup of the process. Safe from any thread.
-void setLookupHooks(LookupHooks hooks);
 
 // Sets SQLite's hard heap limit to `limit` for the lifetime of the guard and then puts the
 // previous limit back. The limit is process-wide: it also counts any other connection of the

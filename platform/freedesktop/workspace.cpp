@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/environment.h"
-#include "platform/linux/glib_handles.h"
+#include "platform/freedesktop/glib_handles.h"
 
 namespace quillane {
 

@@ -1,6 +1,6 @@
 #include "platform/windows/command_line.h"
 
-#include "platform/windows/wide_strings.h"
+#include "platform/wide_strings.h"
 
 namespace quillane::windows {
 

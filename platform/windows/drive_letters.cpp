@@ -9,9 +9,9 @@
 
 #include <algorithm>
 
-#include "platform/windows/wide_strings.h"
+#include "platform/wide_strings.h"
 #include "resolver/drive_resolver.h"
-#include "resolver/path_order.h"
+#include "platform/path_order.h"
 
 namespace quillane::windows {
 

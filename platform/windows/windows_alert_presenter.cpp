@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "platform/alert_name_display.h"
-#include "platform/windows/wide_strings.h"
+#include "platform/wide_strings.h"
 
 namespace quillane {
 

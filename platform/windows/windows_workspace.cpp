@@ -6,7 +6,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
-#include "platform/windows/wide_strings.h"
+#include "platform/wide_strings.h"
 
 namespace quillane {
 

@@ -65,6 +65,20 @@ TEST(DiskDeadlineTest, ProgressGivesTheLimitAnewUpToTheTotal) {
   }
 }
 
+// The total holds to within a fraction of one limit, however often the work reports: a wait that
+// only looked at the total after each stall window would run about one limit past it. The limit
+// is long here so that the fraction allowed stays well above a loaded machine's wake-up delays.
+TEST(DiskDeadlineTest, TheTotalEndsTheWaitOnTime) {
+  constexpr std::chrono::milliseconds limit{1500};
+  const Work work{10 * limit, true};
+  const auto start = Clock::now();
+  const auto deadline = std::make_unique<DiskDeadline>(limit);
+  EXPECT_EQ(deadline->run(work), std::nullopt);
+  const auto waited = Clock::now() - start;
+  EXPECT_GE(waited, kDiskWorkTotalFactor * limit);
+  EXPECT_LT(waited, kDiskWorkTotalFactor * limit + limit / 2);
+}
+
 TEST(DiskDeadlineTest, SignalsOffTheWorkerDoNothing) {
   DiskDeadline::progress();
   EXPECT_FALSE(DiskDeadline::abandoned());

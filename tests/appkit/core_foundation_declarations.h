@@ -1,4 +1,4 @@
-// The part of CoreFoundation that platform/appkit/unicode_apple.cpp uses, declared as Apple's SDK
+// The part of CoreFoundation that platform/unicode_apple.cpp uses, declared as Apple's SDK
 // declares it, so that the file can be compiled (for errors only, never linked) where there is no
 // SDK. Used by scripts/build-appkit.
 #pragma once

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/glib_handles.h"
+#include "platform/freedesktop/glib_handles.h"
 
 namespace {
 
@@ -103,9 +103,6 @@ struct FileClose {
 struct NodeInfoUnref {
   void operator()(GDBusNodeInfo* node) const { g_dbus_node_info_unref(node); }
 };
-struct MainLoopUnref {
-  void operator()(GMainLoop* loop) const { g_main_loop_unref(loop); }
-};
 
 }  // namespace
 
@@ -156,7 +153,7 @@ int main(int argc, char** argv) {
   const guint object =
       g_dbus_connection_register_object(bus.get(), "/org/freedesktop/FileManager1",
                                         node->interfaces[0], &vtable, &service, nullptr, nullptr);
-  const std::unique_ptr<GMainLoop, MainLoopUnref> loop(g_main_loop_new(nullptr, FALSE));
+  const quillane::glib::MainLoop loop(g_main_loop_new(nullptr, FALSE));
   service.loop = loop.get();
   const guint name = g_bus_own_name_on_connection(bus.get(), "org.freedesktop.FileManager1",
                                                   G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE, nullptr,

@@ -23,6 +23,10 @@ TEST(AlertMessageTest, EveryPieceAndAnyByteComesBackAsItWent) {
        "token-1"},
       {"", AlertText().appendName("").appendName(std::string(200000, 'n')), ""},
       {"Quillane est installé", AlertText("Ouvrez").withKind(AlertKind::information), "t"},
+      // The last field empty: the message ends right after its ":".
+      {"", AlertText(), ""},
+      {"T", AlertText("Vu ").appendName(""), ""},
+      {"T", AlertText("Vu ").appendName("A").appendWording(""), ""},
   };
   for (const AlertMessage& message : messages) {
     EXPECT_EQ(decodedAlertMessage(encodedAlertMessage(message)), message);

@@ -44,6 +44,7 @@ inline const LinkCase kLinkCases[] = {
     // Escapes are decoded with the length kept; "+" is not a space.
     {"escaped letter", "tessaline://open?id=%41b", Link{"tessaline", "Ab"}},
     {"escaped name", "tessaline://open?%69d=A", Link{"tessaline", "A"}},
+    {"lower-case escapes", "tessaline://open?id=%6a%2b%c3%a9", Link{"tessaline", "j+\xC3\xA9"}},
     {"escaped NUL", "tessaline://open?id=abc%00def", Link{"tessaline", std::string("abc\0def", 7)}},
     {"plus stays", "tessaline://open?id=A+B%2B", Link{"tessaline", "A+B+"}},
     {"escaped quote", "tessaline://open?id=%22A%22", Link{"tessaline", "\"A\""}},

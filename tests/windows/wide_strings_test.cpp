@@ -1,4 +1,4 @@
-#include "platform/windows/wide_strings.h"
+#include "platform/wide_strings.h"
 
 #include <gtest/gtest.h>
 

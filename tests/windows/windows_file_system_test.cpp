@@ -8,7 +8,7 @@
 
 #include "platform/file_system.h"
 #include "platform/native_files.h"
-#include "platform/windows/wide_strings.h"
+#include "platform/wide_strings.h"
 #include "tests/support/scratch_dir.h"
 
 namespace quillane {

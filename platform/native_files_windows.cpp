@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #include "platform/native_files.h"
-#include "platform/windows/wide_strings.h"
+#include "platform/wide_strings.h"
 
 namespace quillane {
 

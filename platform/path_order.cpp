@@ -1,4 +1,4 @@
-#include "resolver/path_order.h"
+#include "platform/path_order.h"
 
 #include <algorithm>
 #include <numeric>

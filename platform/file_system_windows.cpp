@@ -8,7 +8,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "platform/windows/wide_strings.h"
+#include "platform/wide_strings.h"
 
 // RealFileSystem on Win32: listings with FindFirstFileExW, kinds with GetFileAttributesW (and a
 // handle for what a link or junction points to), paths as UTF-16 at each call. What the seam's

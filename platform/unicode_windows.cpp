@@ -6,7 +6,7 @@
 #include <winnls.h>
 
 #include "platform/unicode_nfc.h"
-#include "platform/windows/wide_strings.h"
+#include "platform/wide_strings.h"
 
 namespace quillane {
 
