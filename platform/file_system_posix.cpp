@@ -1,5 +1,3 @@
-#include "platform/file_system.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -10,6 +8,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <string_view>
+
+#include "platform/file_system.h"
 
 namespace quillane {
 

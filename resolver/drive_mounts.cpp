@@ -4,9 +4,9 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/path_order.h"
 #include "platform/unicode.h"
 #include "resolver/drive_resolver.h"
-#include "platform/path_order.h"
 
 namespace quillane {
 

@@ -9,9 +9,9 @@
 
 #include <algorithm>
 
+#include "platform/path_order.h"
 #include "platform/wide_strings.h"
 #include "resolver/drive_resolver.h"
-#include "platform/path_order.h"
 
 namespace quillane::windows {
 
