@@ -109,8 +109,9 @@ void AppDelegate::handle(const std::string& link) {
     alert(texts_.unrecognisedLinkTitle, texts_.unrecognisedLinkText);
     return;
   }
-  // The file manager outlives any worker: the process never destroys it while work is abandoned.
-  // Meanwhile the workspace gets ready to show the outcome (withdrawn again before any alert).
+  // The file system (fm_) outlives any worker: the process never destroys it while work is
+  // abandoned. Meanwhile the workspace gets ready to show the outcome (withdrawn again before any
+  // alert).
   const std::optional<LinkFindings> findings = diskDeadline_.run(
       [&fm = fm_, layout = layout_, identifier] { return findOnDisk(fm, identifier, layout); },
       [this] { workspace_.prepare(); });

@@ -1,9 +1,10 @@
 // The desktop services that the application shell uses: the application object with its event
 // loop, the workspace that shows locations in the file manager, and modal alerts.
 //
-// Every call happens on the main thread. Each service has a desktop backend (GLib, the session
-// bus, GTK) and a terminal backend (lines on standard output); the shell sees only these
-// interfaces, so the same delegate serves both.
+// Every call happens on the main thread. Each shell has its desktop backends (on Linux its own
+// event loop, the FileManager1 module on the session bus and the quillane-alert program; AppKit
+// on macOS; Win32 on Windows) and Linux also a terminal backend (lines on standard output); the
+// delegate sees only these interfaces, so the same delegate serves them all.
 #pragma once
 
 #include <chrono>

@@ -7,7 +7,6 @@ namespace quillane {
 namespace {
 
 constexpr std::string_view kInformation = "information";
-constexpr std::string_view kWarning = "warning";
 
 void appendField(std::string& out, char letter, std::string_view bytes) {
   out.push_back(letter);
@@ -92,10 +91,10 @@ std::optional<AlertMessage> decodedAlertMessage(std::string_view bytes) {
         tokenSeen = true;
         break;
       case 'k':
-        if (kindSeen || (body != kInformation && body != kWarning)) {
+        if (kindSeen || body != kInformation) {
           return std::nullopt;
         }
-        message.text.kind = body == kInformation ? AlertKind::information : AlertKind::warning;
+        message.text.kind = AlertKind::information;
         kindSeen = true;
         break;
       default:

@@ -10,11 +10,10 @@
 //   w  a piece of the application's own wording
 //   n  a name from elsewhere (a Drive title)
 //   a  the activation token, at most once
-//   k  the alert's kind, at most once: "information" or "warning"; without it, "warning"
+//   k  the alert's kind, at most once: "information"; without it, a warning
 //
 // For example "t5:Titrew3:Vu n2:A/" is the title "Titre" and the text "Vu " followed by the name
-// "A/", a warning. A warning is encoded without its "k" field, so that a message written before
-// kinds existed reads as it always did.
+// "A/", a warning.
 #pragma once
 
 #include <cstddef>
