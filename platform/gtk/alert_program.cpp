@@ -9,7 +9,8 @@
 // bold; its text as the secondary text, each name in it made harmless to show (shownPieces,
 // alert_name_display.h) and in bold, apart from the wording; both left-aligned, wrapped between
 // words within about 60 characters, and inside a word or a name only when it is longer than a
-// line (alert_markup.h); and one button "OK".
+// line (alert_markup.h); and one button "OK", which Return, Enter and Space press, on any seat
+// (answeredByKey), while Escape closes the dialog.
 //
 // Exit status: 0 once OK has been pressed or the dialog closed; 1, showing nothing, when GTK
 // cannot be initialised (no display it can open), when the dialog is not shown within
@@ -180,6 +181,32 @@ GtkWidget* wrappedLabel(const std::string& markup) {
   return widget;
 }
 
+// The dialog's own keys: Return, Enter and Space press OK, the one button, and Escape closes the
+// dialog, with Shift or nothing held. GTK's key bindings do the same, but on a Wayland seat whose
+// keyboard arrives after GTK's start, or that sends a new keymap (a keyboard plugged in, a
+// virtual keyboard), none of them acts: the keys reach the window, translated with the current
+// keymap, and nothing presses OK. The key's symbol is read here, so the keys act on any seat.
+gboolean answeredByKey(GtkWidget* widget, GdkEventKey* event, gpointer) {
+  const guint held = event->state & gtk_accelerator_get_default_mod_mask() & ~GDK_SHIFT_MASK;
+  if (held != 0) {
+    return FALSE;
+  }
+  switch (event->keyval) {
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter:
+    case GDK_KEY_space:
+    case GDK_KEY_KP_Space:
+      gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_OK);
+      return TRUE;
+    case GDK_KEY_Escape:
+      gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_DELETE_EVENT);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
 // The dialog of `message`, not shown yet: the icon at the left of the heading and the text, OK
 // below, the default.
 GtkWidget* alertDialog(const quillane::AlertMessage& message) {
@@ -213,6 +240,7 @@ GtkWidget* alertDialog(const quillane::AlertMessage& message) {
 
   gtk_dialog_add_button(GTK_DIALOG(dialog), "OK", GTK_RESPONSE_OK);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+  g_signal_connect(dialog, "key-press-event", G_CALLBACK(answeredByKey), nullptr);
   gtk_window_set_position(window, GTK_WIN_POS_CENTER);  // X11 only, see above
   gtk_window_set_keep_above(window, TRUE);              // X11 only, see above
   return dialog;
