@@ -125,6 +125,7 @@ class PrivateFolder {
       const char* runtime = g_getenv("XDG_RUNTIME_DIR");
       if (runtime == nullptr || runtime[0] == '\0') {
         g_setenv("XDG_RUNTIME_DIR", path_.c_str(), TRUE);
+        ownsRuntimeFolder_ = true;
       }
     }
   }
@@ -133,6 +134,8 @@ class PrivateFolder {
   PrivateFolder& operator=(const PrivateFolder&) = delete;
 
   const std::string& path() const { return path_; }
+  // Whether the session had no runtime folder, and this one stands for it.
+  bool ownsRuntimeFolder() const { return ownsRuntimeFolder_; }
   void remove() const {
     if (!path_.empty()) {
       std::error_code ignored;
@@ -142,11 +145,49 @@ class PrivateFolder {
 
  private:
   std::string path_;
+  bool ownsRuntimeFolder_ = false;
 };
 
 gboolean removePrivateFolder(gpointer folder) {
   static_cast<const PrivateFolder*>(folder)->remove();
   return G_SOURCE_REMOVE;
+}
+
+// Whether a program on the session bus owns `name` now, asked without starting it; false when
+// there is no bus or it does not answer within a second.
+bool hasOwnerOnSessionBus(const char* name) {
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (bus == nullptr) {
+    return false;
+  }
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+      g_variant_new("(s)", name), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr,
+      nullptr);
+  gboolean owned = FALSE;
+  if (reply != nullptr) {
+    g_variant_get(reply, "(b)", &owned);
+    g_variant_unref(reply);
+  }
+  g_object_unref(bus);
+  return owned != FALSE;
+}
+
+// Keeps the services that the session bus would start at GTK's request from writing in the
+// user's home. GIO stays on the local file system (the dialog opens no file), so that the bus
+// does not start the GVfs daemons. And when the session has no runtime folder (`noRuntimeFolder`),
+// a service that the bus starts takes ~/.cache for its own, as the accessibility bus does (and the
+// dconf client inside it): the dialog then asks for the accessibility bus only when the session
+// already provides one (AT_SPI_BUS_ADDRESS, or a running org.a11y.Bus), and goes without it
+// otherwise. Only this process's environment changes, never the session's.
+void keepServicesFromWritingInTheHome(bool noRuntimeFolder) {
+  g_setenv("GIO_USE_VFS", "local", TRUE);
+  const char* address = g_getenv("AT_SPI_BUS_ADDRESS");
+  const bool accessibilityProvided =
+      (address != nullptr && address[0] != '\0') || hasOwnerOnSessionBus("org.a11y.Bus");
+  if (noRuntimeFolder && !accessibilityProvided) {
+    g_setenv("NO_AT_BRIDGE", "1", TRUE);
+  }
 }
 
 // Whether the UTF-8 `text` holds a run of more than `limit` characters with no white space, which
@@ -275,6 +316,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quillane-alert: fontconfig cannot be kept from writing its cache\n");
     return kNoDisplay;
   }
+  keepServicesFromWritingInTheHome(privateFolder.ownsRuntimeFolder());
   g_set_prgname(kProgramName);
   if (!message->activationToken.empty()) {
     g_setenv("DESKTOP_STARTUP_ID", message->activationToken.c_str(), TRUE);

@@ -24,6 +24,8 @@
 #include "platform/linux/alert_message.h"
 #include "platform/linux/event_loop.h"
 #include "tests/desktop/desktop_session.h"
+#include "tests/desktop/private_bus.h"
+#include "tests/desktop/process_sweep.h"
 #include "tests/support/process_table.h"
 #include "tests/support/run_process.h"
 #include "tests/support/scratch_dir.h"
@@ -207,12 +209,17 @@ void handToNobody(const std::string& root) {
 // write into /var/cache/fontconfig, as an unprivileged user. The alert must leave the home, and
 // the temporary folder, as they were, and still be shown. A display that goes away ends the alert
 // program at once, without its clean-up.
+//
+// With a session bus that starts the desktop's services (the accessibility bus, dconf, GVfs) and
+// no XDG_RUNTIME_DIR, as under a bare window manager or dbus-run-session, each service that the
+// bus starts at the alert's or the module's request takes ~/.cache for its runtime folder.
 TEST(AlertSafetyTest, AnAlertWritesNothingInTheHomeOrTheTemporaryFolder) {
   static const struct {
     const char* name;
     std::vector<const char*> unset;
     bool displayLost;
     bool unprivileged;
+    bool desktopServices = false;
   } cases[] = {
       {"the session's folders", {}, false, false},
       {"no runtime or cache folder", {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}, false, false},
@@ -223,6 +230,12 @@ TEST(AlertSafetyTest, AnAlertWritesNothingInTheHomeOrTheTemporaryFolder) {
       {"no runtime folder, display lost", {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}, true, false},
       {"an unprivileged user with a font of their own",
        {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"},
+       false,
+       true},
+      {"a bus that starts the desktop's services, no runtime folder",
+       {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "NO_AT_BRIDGE",
+        "GSETTINGS_BACKEND"},
+       false,
        false,
        true},
   };
@@ -252,6 +265,18 @@ TEST(AlertSafetyTest, AnAlertWritesNothingInTheHomeOrTheTemporaryFolder) {
       environment.erase(name);
     }
     environment["TMPDIR"] = temporary.path();
+    // The services the bus starts carry this entry, so that they can be ended by their ids.
+    const std::string serviceMarker = "QUILLANE_TEST_SERVICES=" + temporary.path();
+    std::optional<testing::PrivateBus> bus;
+    if (c.desktopServices) {
+      Environment busEnvironment = environment;
+      busEnvironment["QUILLANE_TEST_SERVICES"] = temporary.path();
+      bus.emplace(session.scratch("desktop-services-bus"), busEnvironment);
+      for (const char* name : {"org.a11y.Bus", "ca.desrt.dconf", "org.gtk.vfs.Daemon"}) {
+        bus->copyService(std::string("/usr/share/dbus-1/services/") + name + ".service", name);
+      }
+      environment["DBUS_SESSION_BUS_ADDRESS"] = bus->address();
+    }
     std::vector<std::string> command = {QUILLANE_EXECUTABLE, "tessaline://open?id=root"};
     if (c.unprivileged) {
       command.insert(command.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", "--"});
@@ -278,6 +303,8 @@ TEST(AlertSafetyTest, AnAlertWritesNothingInTheHomeOrTheTemporaryFolder) {
     EXPECT_EQ(quillane.waitForExit(30s), 0) << quillane.standardError();
     EXPECT_EQ(quillane.standardOutput().empty(), !c.displayLost)
         << "the dialog, or the terminal form once the display has gone";
+    testing::endProcessesWithEnvironmentEntry(serviceMarker);
+    bus.reset();
     EXPECT_EQ(entries(home.path()), homeBefore);
     EXPECT_EQ(entries(temporary.path()), (std::map<std::string, std::string>{}));
   }
