@@ -142,17 +142,24 @@ std::string repeated(const std::string& text, int times) {
 }
 
 // Texts far past what one argument can hold, titles of thousands of characters, many long titles,
-// and one unbreakable cluster: the alert program still gets it all, and the dialog stays narrow
-// with OK on the screen.
+// titles past what the alert program reads, and one unbreakable cluster: the dialog still comes,
+// and stays narrow with OK on the screen.
 TEST(AlertSafetyTest, TextsOfAnyLengthReachTheAlertProgramAndTheDialogStaysOnTheScreen) {
   AlertText manyNames("Chemin cherché : ");
   for (int i = 0; i < 64; ++i) {
     manyNames.appendName(std::string(120, static_cast<char>('a' + i % 26))).appendWording(" / ");
   }
+  // 64 titles of 32 KiB of ill-formed bytes, as kept (each byte a U+FFFD): 6.3 MB, more than the
+  // alert program reads.
+  AlertText manyIllFormedNames("Chemin cherché : ");
+  for (int i = 0; i < 64; ++i) {
+    manyIllFormedNames.appendName(repeated("\uFFFD", 32 * 1024)).appendWording(" / ");
+  }
   const struct {
     const char* name;
     AlertText text;
   } cases[] = {
+      {"many-ill-formed-titles", manyIllFormedNames},
       {"long-titles", AlertText("Chemin cherché : ")
                           .appendName(std::string(5000, 'W'))
                           .appendWording(" / ")
