@@ -295,11 +295,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: quillane-alert PARENT_PID < MESSAGE\n");
     return kUsage;
   }
-  // Made first, so that it goes last, after the watchdog, which may remove it meanwhile.
+  // From here on the signals that end a program wait for the watchdog, which removes the private
+  // folder first.
+  quillane::blockWatchedSignals();
+  // Made before the watchdog, so that it goes last, after the watchdog, which may remove it
+  // meanwhile.
   PrivateFolder privateFolder;
   // From here on SIGTERM, also the one of the parent's end, ends the program at any moment.
-  quillane::AlertWatchdog watchdog(kStartDeadline, kParentGone, kNoDisplay);
-  watchdog.setCleanUp([&privateFolder] { privateFolder.remove(); });
+  quillane::AlertWatchdog watchdog(kStartDeadline, kParentGone, kNoDisplay,
+                                   [&privateFolder] { privateFolder.remove(); });
   if (!endsWithParent(*parent)) {
     return kParentGone;
   }
@@ -350,7 +354,6 @@ int main(int argc, char** argv) {
   const bool parentGone = watchdog.dismissedBySignal();
   // The watchdog no longer dismisses anything: the dialog goes now.
   watchdog.shown({});
-  watchdog.setCleanUp({});
   gtk_widget_destroy(dialog);  // the dialog owns itself as a toplevel: this releases it
   // Lets the window go from the screen before the caller goes on.
   while (gtk_events_pending()) {

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -400,16 +401,24 @@ std::optional<int> exitWithin(pid_t pid, std::chrono::milliseconds timeout) {
 TEST(AlertSafetyTest, TheAlertProgramEndsWhateverHoldsItUp) {
   DesktopSession& session = DesktopSession::current();
   const Environment environment = session.environment(session.scratch("alert-program-home"));
-  {
-    SCOPED_TRACE("SIGTERM while it reads");
+  // Each signal that ends a program, while it reads its message: SIGTERM with the status of a
+  // parent that has gone, the others as they end any program; the private folder goes with it.
+  for (const auto& [signal, status] :
+       {std::pair{SIGTERM, 3}, std::pair{SIGINT, -1}, std::pair{SIGHUP, -1}, std::pair{SIGQUIT, -1},
+        std::pair{SIGPIPE, -1}}) {
+    SCOPED_TRACE(strsignal(signal));
     ScratchDir temporary;
     Environment reading = environment;
     reading["TMPDIR"] = temporary.path();
     const StartedAlertProgram program = startAlertProgram(reading);
     ASSERT_GT(program.pid, 0);
-    std::this_thread::sleep_for(300ms);
-    ASSERT_EQ(kill(program.pid, SIGTERM), 0);
-    EXPECT_EQ(exitWithin(program.pid, 5s), 3);
+    const auto madeBy = std::chrono::steady_clock::now() + 10s;
+    while (entries(temporary.path()).empty() && std::chrono::steady_clock::now() < madeBy) {
+      std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_FALSE(entries(temporary.path()).empty()) << "no private folder";
+    ASSERT_EQ(kill(program.pid, signal), 0);
+    EXPECT_EQ(exitWithin(program.pid, 5s), status);
     close(program.input);
     EXPECT_EQ(entries(temporary.path()), (std::map<std::string, std::string>{}));
   }
