@@ -35,11 +35,13 @@
 #ifdef GDK_WINDOWING_WAYLAND
 #include <gdk/gdkwayland.h>
 #endif
+#include <fcntl.h>
 #include <gtk/gtk.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -106,22 +108,58 @@ std::optional<std::string> standardInput(size_t limit) {
   }
 }
 
+// Starts a process that removes `path` once this one has ended, however it ends: GDK ends the
+// process with _exit when the display goes away, also during GTK's start, and SIGKILL runs no
+// clean-up at all. It waits for the end of a pipe whose other end only this process holds (closed
+// on exec), then runs rm; it keeps none of this process's other descriptors, and the signals that
+// this process blocks stay blocked in it, so that what ends this process from its terminal does
+// not end it first. Call while the process has one thread.
+void removeWhenThisProcessEnds(const std::string& path) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) {
+    return;
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    // Its standard input is the pipe; everything else goes (the message's socket, the writing
+    // end).
+    const int devNull = open("/dev/null", O_RDWR);
+    dup2(ends[0], 0);
+    dup2(devNull, 1);
+    dup2(devNull, 2);
+    close_range(3, ~0U, 0);
+    char byte = 0;
+    while (read(0, &byte, 1) < 0 && errno == EINTR) {
+    }
+    execl("/bin/rm", "rm", "-rf", "--", path.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(ends[0]);
+  if (child < 0) {
+    close(ends[1]);
+  }
+  // Otherwise the writing end stays open to the process's end.
+}
+
 // A folder of the program's own in the temporary folder, for what GTK's start needs written
 // somewhere: fontconfig's configuration (font_cache_settings.h), and the runtime folder when
 // XDG_RUNTIME_DIR is not set. Without XDG_RUNTIME_DIR, GLib takes the user's cache folder
 // (~/.cache) for the runtime folder and creates it when it is not there (GIO's modules ask for it
 // while GTK starts), and the dconf settings backend would keep its state there: writes into the
 // user's home, which this program must not make. Nothing else knows of the folder, so nothing in
-// it is worth keeping once GTK has started: it is removed as soon as the dialog is up (a display
-// that goes away ends the process without cleaning up), and again at the end in case anything
-// has put it back. Empty path when it could not be made.
+// it is worth keeping once GTK has started: it is removed as soon as the dialog is up, again at
+// the end in case anything has put it back, by the watchdog on a signal, and, when the process
+// ends without any of these (a display that goes away), by removeWhenThisProcessEnds. Empty path
+// when it could not be made.
 class PrivateFolder {
  public:
+  // Call while the process has one thread.
   PrivateFolder() {
     gchar* made = g_dir_make_tmp("quillane-alert-XXXXXX", nullptr);
     if (made != nullptr) {
       path_ = made;
       g_free(made);
+      removeWhenThisProcessEnds(path_);
       const char* runtime = g_getenv("XDG_RUNTIME_DIR");
       if (runtime == nullptr || runtime[0] == '\0') {
         g_setenv("XDG_RUNTIME_DIR", path_.c_str(), TRUE);

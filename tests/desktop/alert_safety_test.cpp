@@ -423,6 +423,28 @@ TEST(AlertSafetyTest, TheAlertProgramEndsWhateverHoldsItUp) {
     EXPECT_EQ(entries(temporary.path()), (std::map<std::string, std::string>{}));
   }
   {
+    // As GDK ends it when the display goes away, during GTK's start too: no clean-up of its own.
+    SCOPED_TRACE("ended with no clean-up");
+    ScratchDir temporary;
+    Environment reading = environment;
+    reading["TMPDIR"] = temporary.path();
+    const StartedAlertProgram program = startAlertProgram(reading);
+    ASSERT_GT(program.pid, 0);
+    const auto madeBy = std::chrono::steady_clock::now() + 10s;
+    while (entries(temporary.path()).empty() && std::chrono::steady_clock::now() < madeBy) {
+      std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_FALSE(entries(temporary.path()).empty()) << "no private folder";
+    ASSERT_EQ(kill(program.pid, SIGKILL), 0);
+    EXPECT_EQ(exitWithin(program.pid, 5s), -1);
+    close(program.input);
+    const auto removedBy = std::chrono::steady_clock::now() + 10s;
+    while (!entries(temporary.path()).empty() && std::chrono::steady_clock::now() < removedBy) {
+      std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(entries(temporary.path()), (std::map<std::string, std::string>{}));
+  }
+  {
     SCOPED_TRACE("a message without end");
     const StartedAlertProgram program = startAlertProgram(environment);
     ASSERT_GT(program.pid, 0);
