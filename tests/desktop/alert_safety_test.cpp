@@ -203,6 +203,21 @@ TEST(AlertSafetyTest, ARunOfBlanksInATitleMakesNoLineOfItsOwn) {
   EXPECT_EQ(blank->height, plain->height);
 }
 
+// FONTCONFIG_FILE naming a file that is not there left the alert without a font: every character
+// a box, and a dialog 20,000 px high. It now has the system's fonts, and the dialog of a plain
+// text is as high as with no FONTCONFIG_FILE.
+TEST(AlertSafetyTest, AFontconfigFileThatIsNotThereLeavesTheSystemsFonts) {
+  const AlertText text =
+      AlertText("Chemin cherché : ").appendName("Rapport").appendWording(" / ").appendName("B");
+  const std::optional<Geometry> plain = dialogGeometry(text, "fonts-plain");
+  setenv("FONTCONFIG_FILE", "/nonexistent/fonts.conf", 1);
+  const std::optional<Geometry> missing = dialogGeometry(text, "fonts-missing-file");
+  unsetenv("FONTCONFIG_FILE");
+  ASSERT_TRUE(plain && missing);
+  EXPECT_EQ(missing->height, plain->height);
+  EXPECT_EQ(missing->width, plain->width);
+}
+
 // Hands `root` and everything below it to the unprivileged user "nobody".
 void handToNobody(const std::string& root) {
   constexpr uid_t kNobody = 65534;
