@@ -1,9 +1,10 @@
 // Which browser addresses name a Google Drive item, and which one.
 //
-// This module touches no browser API, so that node can test it and both
-// browsers can build their page rules from the very same table: Chromium
-// matches the regular expression of each page, Firefox shows its page action
-// on the match patterns derived from the same pieces.
+// This module touches no browser API, so that node can test it and every
+// browser can build its rules from the very same table: Chromium matches the
+// regular expression of each page, Firefox shows its page action on the match
+// patterns derived from the same pieces, and the context-menu entry of every
+// browser appears on the links and pages that those match patterns cover.
 //
 // Each pattern is matched against the whole canonical address without its
 // fragment, which is exactly what a declarativeContent `urlMatches` filter
@@ -101,18 +102,32 @@ export function linkForItem(itemId) {
 }
 
 /**
- * Returns the match patterns of Firefox's page action, built from ITEM_PAGES:
- * `show` covers every address that names an item (and some near misses, since
- * a match pattern cannot count characters); `hide` covers addresses that
- * `show` takes in but that plainly name nothing, and never an item's address.
- * Both are sorted and free of patterns that another one already covers.
+ * Returns the match patterns that cover every address naming an item, built
+ * from ITEM_PAGES, sorted and free of patterns that another one already
+ * covers. A match pattern cannot count characters, so they also cover a few
+ * near misses (a folder id one character short, a published copy's "e"):
+ * whatever uses them checks the address with `itemIdFromAddress` before it
+ * acts. The context-menu entry appears on the links and pages they cover,
+ * and Firefox shows its page action on them.
+ */
+export function itemMatchPatterns() {
+  const globs = [];
+  for (const { host, pieces } of ITEM_PAGES) {
+    globs.push(...expand(pieces).map((glob) => `https://${host}/${glob}`));
+  }
+  return withoutCovered(globs);
+}
+
+/**
+ * Returns the match patterns of Firefox's page action: `show` is
+ * `itemMatchPatterns()`; `hide` covers addresses that `show` takes in but
+ * that plainly name nothing, and never an item's address. Both are sorted and
+ * free of patterns that another one already covers.
  */
 export function pageActionMatches() {
-  const show = [];
   const hide = [];
   for (const { host, pieces } of ITEM_PAGES) {
     const prefix = `https://${host}/`;
-    show.push(...expand(pieces).map((glob) => prefix + glob));
     pieces.forEach((p, i) => {
       if (p !== ID) return;
       const before = expand(pieces.slice(0, i));
@@ -124,7 +139,7 @@ export function pageActionMatches() {
       }
     });
   }
-  return { show: withoutCovered(show), hide: withoutCovered(hide) };
+  return { show: itemMatchPatterns(), hide: withoutCovered(hide) };
 }
 
 // Every glob text of a run of pieces, one per choice of alternatives, with

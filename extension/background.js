@@ -12,7 +12,11 @@
 //
 // Chromium and Firefox open the link in the same tab. Safari hands it to the
 // app extension inside Quillane.app, which opens it with Quillane.
-import { ITEM_PAGES, itemIdFromAddress, linkForItem } from './address.js';
+//
+// Every browser also gets the context-menu entry « Afficher dans Quillane »
+// on links to Drive items in any page, and on the Drive or editor page
+// itself; choosing it hands the item on as a press of the button does.
+import { ITEM_PAGES, itemIdFromAddress, itemMatchPatterns, linkForItem } from './address.js';
 
 // The icons of Safari's button, set tab by tab.
 export const SAFARI_ICONS = {
@@ -176,6 +180,73 @@ function openInTab(tab, link) {
 
 /** Resolves once the button has set itself up (only Safari's has work to wait for). */
 export const buttonReady = button.ready ?? Promise.resolve();
+
+// The context-menu entry. Two items, so that each is matched against the
+// right address: the link entry against the link's (`targetUrlPatterns`),
+// in any page; the page entry against the page's (`documentUrlPatterns`),
+// when the click is on the page and not on a link in it. Both take the match
+// patterns of the address table, the very ones the page rules come from, and
+// nothing gives the button access to the pages they appear on.
+export const MENU_TITLE = 'Afficher dans Quillane';
+export const MENU_ENTRIES = Object.freeze({ link: 'quillane-link', page: 'quillane-page' });
+
+// Chromium and Safari name the API `contextMenus`, Firefox `menus` (each
+// manifest asks for its own browser's name).
+const menus = chrome.menus ?? chrome.contextMenus;
+
+// The browsers keep the items of an extension across the ends of its
+// background, and Chromium and Firefox across browser starts too; they are
+// written at install or update, and again at each browser start for a browser
+// that does not keep them there. Each writing removes the items first, so an
+// id is never created twice, and the writings run one after the other.
+let menuWritten = Promise.resolve();
+function writeMenu() {
+  menuWritten = menuWritten.then(replaceMenuItems, replaceMenuItems);
+  return menuWritten;
+}
+chrome.runtime.onInstalled.addListener(writeMenu);
+chrome.runtime.onStartup.addListener(writeMenu);
+
+async function replaceMenuItems() {
+  await menus.removeAll();
+  const patterns = itemMatchPatterns();
+  await createMenuItem({
+    id: MENU_ENTRIES.link,
+    title: MENU_TITLE,
+    contexts: ['link'],
+    targetUrlPatterns: patterns,
+  });
+  await createMenuItem({
+    id: MENU_ENTRIES.page,
+    title: MENU_TITLE,
+    contexts: ['page'],
+    documentUrlPatterns: patterns,
+  });
+}
+
+// `create` reports its failure through runtime.lastError, in its callback.
+function createMenuItem(properties) {
+  return new Promise((resolve, reject) => {
+    menus.create(properties, () => {
+      const error = chrome.runtime.lastError;
+      if (error) reject(new Error(`menu item ${properties.id}: ${error.message}`));
+      else resolve();
+    });
+  });
+}
+
+// The patterns cannot count characters, so the entry also appears on a few
+// addresses that name no item; there a choice does nothing, as the Firefox
+// button does on such an address. The page entry is matched against the
+// document that was clicked, which is the frame's where there is one.
+menus.onClicked.addListener(async (info, tab) => {
+  const address =
+    info.menuItemId === MENU_ENTRIES.link ? info.linkUrl : (info.frameUrl ?? info.pageUrl);
+  const itemId = itemIdFromAddress(address ?? '');
+  // A menu outside any tab (a browser's own panels) has no tab to navigate.
+  if (itemId === null || !(tab?.id >= 0)) return;
+  await button.handOff(tab, linkForItem(itemId));
+});
 
 // The tab's address is readable here because the press grants `activeTab`.
 async function openInQuillane(tab) {

@@ -101,9 +101,15 @@ std::optional<std::vector<char32_t>> markedInside(const std::string& shown) {
   return inside;
 }
 
+// How many characters `text` counts for the whole-text bound, as the display counts them: each
+// byte that does not continue a sequence (not 10xxxxxx) starts one. For well-formed UTF-8 that is
+// its number of scalar values; a wording piece, which is shown as it stands, may be ill-formed.
 size_t characters(const std::string& text) {
-  const std::optional<std::vector<char32_t>> all = wellFormed(text);
-  return all ? all->size() : text.size();
+  size_t count = 0;
+  for (const char c : text) {
+    count += (static_cast<unsigned char>(c) >> 6) != 0x2 ? 1 : 0;
+  }
+  return count;
 }
 
 // The checks of the whole text, for the text of a message that decoded.

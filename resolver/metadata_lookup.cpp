@@ -70,8 +70,13 @@ std::string keptTitle(const char* title, int bytes) {
   if (text.size() <= static_cast<size_t>(kMaxTitleBytes)) {
     return replacingIllFormedUTF8(text);
   }
-  // A sequence cut in its middle becomes U+FFFD, so the kept text is never shorter than the cut.
-  return replacingIllFormedUTF8(text.substr(0, kMaxTitleBytes)) + "\xE2\x80\xA6";
+  // The cut goes back to the start of a sequence that it would split (at most three bytes), so
+  // that no U+FFFD stands where a character was: the kept text stays far longer than any name.
+  size_t cut = kMaxTitleBytes;
+  while (cut > kMaxTitleBytes - 3 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+    --cut;
+  }
+  return replacingIllFormedUTF8(text.substr(0, cut)) + "\xE2\x80\xA6";
 }
 
 // The chain that one account's database gives; its titles are empty when the account does not

@@ -96,3 +96,17 @@ export const NO_ITEM_CASES = [
 ];
 
 export const ALL_CASES = [...ITEM_CASES, ...NO_ITEM_CASES];
+
+// The addresses of NO_ITEM_CASES that the item match patterns still cover,
+// since a match pattern can neither count the characters of an identifier
+// nor tell which ones it holds: the context-menu entry appears on them (and
+// choosing it does nothing). `published` marks the published copies, on
+// which Firefox's page action hides itself through patterns of its own.
+export const PATTERN_NEAR_MISSES = new Map([
+  ['https://docs.google.com/document/d/e/2PACX-1vQabcdefghijklmnop/pub', { published: true }],
+  ['https://docs.google.com/spreadsheets/d/e/2PACX-1vQabcdefghijklmnop/pubhtml', { published: true }],
+  ['https://drive.google.com/drive/folders/abcdefghi', {}],
+  ['https://drive.google.com/drive/folders/', {}],
+  ['https://drive.google.com/drive/folders/' + FOLDER + '%21', {}],
+  ['https://drive.google.com/open?id=', {}],
+]);

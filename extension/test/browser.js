@@ -30,6 +30,18 @@ const FLAGS = [
   '--enable-unsafe-extension-debugging',
 ];
 
+/** The size of a headful browser's window, in pixels of the display. */
+export const WINDOW_SIZE = { width: 1280, height: 800 };
+
+const HEADFUL_FLAGS = [
+  '--ozone-platform=x11',
+  '--window-position=0,0',
+  `--window-size=${WINDOW_SIZE.width},${WINDOW_SIZE.height}`,
+  // No bar above the page that warns of the switches of a test run (the
+  // sandbox is off as root), which would move the page while it slides in.
+  '--test-type',
+];
+
 /** Makes a fresh scratch folder; the caller removes it with `removeScratch`. */
 export function makeScratch(prefix) {
   return mkdtempSync(join(tmpdir(), prefix));
@@ -43,30 +55,46 @@ export function removeScratch(dir) {
  * Launches Chromium on the profile folder `profileDir` with only the
  * extension in `extensionDir` loaded. `preferences`, when given, is written
  * as the profile's Preferences before the first start. `env` is the
- * environment of the browser process. Returns a `Button` ready to use;
- * the caller closes it.
+ * environment of the browser process. With `headless` false, the browser
+ * opens a window of WINDOW_SIZE at the top left of the X display in `env`,
+ * its page as large as the window lets it be. `pages` maps addresses to the
+ * HTML that answers them in place of the stub page. Returns a `Button` ready
+ * to use; the caller closes it.
  */
-export async function launchWithButton({ extensionDir, profileDir, preferences, env }) {
+export async function launchWithButton({
+  extensionDir,
+  profileDir,
+  preferences,
+  env,
+  headless = true,
+  pages = {},
+}) {
   if (preferences) {
     mkdirSync(join(profileDir, 'Default'), { recursive: true });
     writeFileSync(join(profileDir, 'Default', 'Preferences'), JSON.stringify(preferences));
   }
   const context = await chromium.launchPersistentContext(profileDir, {
     executablePath: chromiumOnPath(),
-    headless: true,
+    headless,
+    viewport: headless ? undefined : null,
     // Playwright turns the sandbox off unless asked; keep it on where it can
     // run, that is everywhere but as root.
     chromiumSandbox: process.getuid?.() !== 0,
     env: env ?? process.env,
     args: [
       ...FLAGS,
+      ...(headless ? [] : HEADFUL_FLAGS),
       `--disable-extensions-except=${extensionDir}`,
       `--load-extension=${extensionDir}`,
     ],
   });
   try {
     await context.route(/^https?:/, (route) =>
-      route.fulfill({ status: 200, contentType: 'text/html', body: '<title>Drive</title>' }),
+      route.fulfill({
+        status: 200,
+        contentType: 'text/html',
+        body: pages[route.request().url()] ?? '<title>Drive</title>',
+      }),
     );
     const worker =
       context.serviceWorkers()[0] ?? (await context.waitForEvent('serviceworker'));

@@ -68,7 +68,7 @@ describe('the button in Firefox', () => {
     removeScratch(scratch);
   });
 
-  test('loads with no warning and asks for nothing but activeTab', async () => {
+  test('loads with no warning and asks for nothing but activeTab and menus', async () => {
     const state = await button.firefox.inChrome((id) => {
       const extension = pageActionOf(id).extension;
       return {
@@ -81,7 +81,7 @@ describe('the button in Firefox', () => {
     }, button.extensionId);
     assert.deepEqual(state.warnings, []);
     assert.deepEqual(state.errors, []);
-    assert.deepEqual(state.permissions, ['activeTab']);
+    assert.deepEqual(state.permissions, ['activeTab', 'menus']);
     // Its own pages only: no host the install prompt would list.
     assert.deepEqual(state.origins, [`moz-extension://${state.uuid}/*`]);
   });

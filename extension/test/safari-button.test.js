@@ -10,7 +10,7 @@ import { loadButton, makeBrowser } from './safari-stand-in.js';
 import { linkForItem } from '../address.js';
 import { itemHosts, safariManifest } from '../tools/safari-manifest.js';
 
-const SAFARI = ['action', 'nativeMessaging'];
+const SAFARI = ['action', 'nativeMessaging', 'contextMenus'];
 const [ITEM_ADDRESS, ITEM] = ITEM_CASES[0];
 const OTHER_ADDRESS = 'https://drive.google.com/drive/recent';
 const CHROMIUM_MANIFEST = JSON.parse(
@@ -40,11 +40,16 @@ describe('the branch each browser gets', () => {
   const branches = [
     {
       name: 'Chromium',
-      features: ['action', 'declarativeContent'],
+      features: ['action', 'declarativeContent', 'contextMenus'],
       clicked: 'action',
       watchesTabs: false,
     },
-    { name: 'Firefox', features: ['pageAction'], clicked: 'pageAction', watchesTabs: false },
+    {
+      name: 'Firefox',
+      features: ['pageAction', 'menus'],
+      clicked: 'pageAction',
+      watchesTabs: false,
+    },
     { name: 'Safari', features: SAFARI, clicked: 'action', watchesTabs: true },
   ];
   for (const { name, features, clicked, watchesTabs } of branches) {
@@ -53,7 +58,9 @@ describe('the branch each browser gets', () => {
       await loadButton(api);
       assert.equal(api[clicked].onClicked.listeners.length, 1);
       assert.equal(api.tabs.onUpdated.listeners.length, watchesTabs ? 1 : 0);
-      assert.equal(api.runtime.onInstalled.listeners.length, name === 'Chromium' ? 1 : 0);
+      // The context menu is written at install in every browser, the page
+      // rules in Chromium alone.
+      assert.equal(api.runtime.onInstalled.listeners.length, name === 'Chromium' ? 2 : 1);
       assert.deepEqual(only(calls, 'tabs.query').length, watchesTabs ? 1 : 0);
     });
   }
@@ -184,8 +191,8 @@ describe('the Safari manifest', () => {
     });
   });
 
-  test("asks for the press, the app extension and the item pages' hosts, nothing more", () => {
-    assert.deepEqual(safari.permissions, ['activeTab', 'nativeMessaging']);
+  test("asks for the press, the menu, the app extension and the item pages' hosts, nothing more", () => {
+    assert.deepEqual(safari.permissions, ['activeTab', 'contextMenus', 'nativeMessaging']);
     assert.deepEqual(safari.host_permissions, [
       'https://docs.google.com/*',
       'https://drive.google.com/*',

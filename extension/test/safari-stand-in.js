@@ -17,7 +17,8 @@ function event() {
 /**
  * Returns `{ api, calls }`: `api` stands for `chrome` (and `browser`) in a
  * browser that offers `features` ('action', 'pageAction', 'declarativeContent',
- * 'nativeMessaging'); `calls` lists each call as [name, ...arguments].
+ * 'nativeMessaging', and the context-menu API as 'contextMenus' or 'menus');
+ * `calls` lists each call as [name, ...arguments].
  * `tabs` are the tabs that `tabs.query` finds; `nativeReply` is what
  * `runtime.sendNativeMessage` does: a function of the message that returns
  * the reply or throws.
@@ -65,7 +66,44 @@ export function makeBrowser({ features, tabs = [], nativeReply = () => ({ opened
       return nativeReply(message);
     };
   }
+  for (const name of ['contextMenus', 'menus']) {
+    if (features.includes(name)) api[name] = menuApi(name, api.runtime, calls);
+  }
   return { api, calls };
+}
+
+// The context-menu API as the browsers have it: the browser process keeps
+// the items (`items`, by id) and answers each call a little later; `create`
+// reports a duplicate id through runtime.lastError, set only while its
+// callback runs.
+function menuApi(name, runtime, calls) {
+  const items = new Map();
+  const later = () => new Promise((done) => setTimeout(done, 0));
+  return {
+    items,
+    onClicked: event(),
+    removeAll: async () => {
+      calls.push([`${name}.removeAll`]);
+      await later();
+      items.clear();
+    },
+    create: (properties, callback) => {
+      calls.push([`${name}.create`, properties]);
+      later().then(() => {
+        const duplicate = items.has(properties.id);
+        if (!duplicate) items.set(properties.id, properties);
+        runtime.lastError = duplicate
+          ? { message: `Cannot create item with duplicate id ${properties.id}` }
+          : undefined;
+        try {
+          callback?.();
+        } finally {
+          delete runtime.lastError;
+        }
+      });
+      return properties.id;
+    },
+  };
 }
 
 let loads = 0;

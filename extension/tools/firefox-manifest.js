@@ -4,7 +4,8 @@
 // Firefox runs background scripts as an event page, not a service worker,
 // and has no declarativeContent: its button is the address-bar page action,
 // shown on the match patterns that address.js derives from the same table
-// as the Chromium page rules.
+// as the Chromium page rules. Its context-menu API is `menus`, which the
+// manifest asks for in place of Chromium's `contextMenus`.
 //
 // Usage: node tools/firefox-manifest.js CHROMIUM_MANIFEST OUTPUT
 // Writes OUTPUT as JSON with a final line feed; exits non-zero on any error.
@@ -40,7 +41,7 @@ export function firefoxManifest(chromium) {
     },
     commands: { _execute_page_action: command },
     background: { scripts: [chromium.background.service_worker], type: chromium.background.type },
-    permissions: ['activeTab'],
+    permissions: ['activeTab', 'menus'],
     browser_specific_settings: {
       gecko: {
         id: GECKO_ID,

@@ -6,8 +6,8 @@
 // that Safari lets it read. Safari shows an extension a tab's address only
 // on the sites of its host permissions that the user has allowed, so the
 // manifest asks for the hosts of the item pages, and for nothing else. The
-// press hands the link to the app extension inside Quillane.app through
-// native messaging.
+// press, or a choice of the context-menu entry (`contextMenus`), hands the
+// link to the app extension inside Quillane.app through native messaging.
 //
 // Usage: node tools/safari-manifest.js CHROMIUM_MANIFEST OUTPUT
 // Writes OUTPUT as JSON with a final line feed; exits non-zero on any error.
@@ -40,7 +40,7 @@ export function safariManifest(chromium) {
       type: chromium.background.type,
       persistent: false,
     },
-    permissions: ['activeTab', 'nativeMessaging'],
+    permissions: ['activeTab', 'contextMenus', 'nativeMessaging'],
     host_permissions: itemHosts(),
     browser_specific_settings: { safari: { strict_min_version: SAFARI_MIN_VERSION } },
   };

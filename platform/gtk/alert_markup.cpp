@@ -75,16 +75,17 @@ std::string withClusterBreaks(const std::string& name) {
 }
 
 std::string headingMarkup(const std::string& title) {
-  return "<span weight=\"bold\" size=\"larger\">" + escaped(typeset(title)) + "</span>";
+  return "<span weight=\"bold\" size=\"larger\" insert_hyphens=\"false\">" +
+         escaped(typeset(title)) + "</span>";
 }
 
 std::string textMarkup(const AlertText& shown) {
-  std::string out;
+  std::string out = "<span insert_hyphens=\"false\">";
   for (const AlertText::Piece& piece : shown.pieces) {
     out += piece.isName ? "<b>" + escaped(withClusterBreaks(piece.text)) + "</b>"
                         : escaped(typeset(piece.text));
   }
-  return out;
+  return out + "</span>";
 }
 
 }  // namespace quillane

@@ -22,7 +22,8 @@ std::string typeset(const std::string& wording);
 // as Pango finds them, reaches kMaxClusterCharacters.
 std::string withClusterBreaks(const std::string& name);
 
-// The heading (the primary text), bold and larger, escaped.
+// The heading (the primary text), bold and larger, escaped. Neither markup lets Pango draw a
+// hyphen where it breaks a line inside a word: a name shows no character that it does not hold.
 std::string headingMarkup(const std::string& title);
 
 // `shown` (shownPieces of the text) as markup: the wording typeset and escaped, each name escaped

@@ -9,7 +9,8 @@
 // bold; its text as the secondary text, each name in it made harmless to show (shownPieces,
 // alert_name_display.h) and in bold, apart from the wording; both left-aligned, wrapped between
 // words within about 60 characters, and inside a word or a name only when it is longer than a
-// line (alert_markup.h); and one button "OK".
+// line (alert_markup.h); and one button "OK", which Return, Enter and Space press, on any seat
+// (answeredByKey), while Escape closes the dialog.
 //
 // Exit status: 0 once OK has been pressed or the dialog closed; 1, showing nothing, when GTK
 // cannot be initialised (no display it can open), when the dialog is not shown within
@@ -34,11 +35,13 @@
 #ifdef GDK_WINDOWING_WAYLAND
 #include <gdk/gdkwayland.h>
 #endif
+#include <fcntl.h>
 #include <gtk/gtk.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -105,25 +108,62 @@ std::optional<std::string> standardInput(size_t limit) {
   }
 }
 
+// Starts a process that removes `path` once this one has ended, however it ends: GDK ends the
+// process with _exit when the display goes away, also during GTK's start, and SIGKILL runs no
+// clean-up at all. It waits for the end of a pipe whose other end only this process holds (closed
+// on exec), then runs rm; it keeps none of this process's other descriptors, and the signals that
+// this process blocks stay blocked in it, so that what ends this process from its terminal does
+// not end it first. Call while the process has one thread.
+void removeWhenThisProcessEnds(const std::string& path) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) {
+    return;
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    // Its standard input is the pipe; everything else goes (the message's socket, the writing
+    // end).
+    const int devNull = open("/dev/null", O_RDWR);
+    dup2(ends[0], 0);
+    dup2(devNull, 1);
+    dup2(devNull, 2);
+    close_range(3, ~0U, 0);
+    char byte = 0;
+    while (read(0, &byte, 1) < 0 && errno == EINTR) {
+    }
+    execl("/bin/rm", "rm", "-rf", "--", path.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(ends[0]);
+  if (child < 0) {
+    close(ends[1]);
+  }
+  // Otherwise the writing end stays open to the process's end.
+}
+
 // A folder of the program's own in the temporary folder, for what GTK's start needs written
 // somewhere: fontconfig's configuration (font_cache_settings.h), and the runtime folder when
 // XDG_RUNTIME_DIR is not set. Without XDG_RUNTIME_DIR, GLib takes the user's cache folder
 // (~/.cache) for the runtime folder and creates it when it is not there (GIO's modules ask for it
 // while GTK starts), and the dconf settings backend would keep its state there: writes into the
 // user's home, which this program must not make. Nothing else knows of the folder, so nothing in
-// it is worth keeping once GTK has started: it is removed as soon as the dialog is up (a display
-// that goes away ends the process without cleaning up), and again at the end in case anything
-// has put it back. Empty path when it could not be made.
+// it is worth keeping once GTK has started: it is removed as soon as the dialog is up, again at
+// the end in case anything has put it back, by the watchdog on a signal, and, when the process
+// ends without any of these (a display that goes away), by removeWhenThisProcessEnds. Empty path
+// when it could not be made.
 class PrivateFolder {
  public:
+  // Call while the process has one thread.
   PrivateFolder() {
     gchar* made = g_dir_make_tmp("quillane-alert-XXXXXX", nullptr);
     if (made != nullptr) {
       path_ = made;
       g_free(made);
+      removeWhenThisProcessEnds(path_);
       const char* runtime = g_getenv("XDG_RUNTIME_DIR");
       if (runtime == nullptr || runtime[0] == '\0') {
         g_setenv("XDG_RUNTIME_DIR", path_.c_str(), TRUE);
+        ownsRuntimeFolder_ = true;
       }
     }
   }
@@ -132,6 +172,8 @@ class PrivateFolder {
   PrivateFolder& operator=(const PrivateFolder&) = delete;
 
   const std::string& path() const { return path_; }
+  // Whether the session had no runtime folder, and this one stands for it.
+  bool ownsRuntimeFolder() const { return ownsRuntimeFolder_; }
   void remove() const {
     if (!path_.empty()) {
       std::error_code ignored;
@@ -141,11 +183,49 @@ class PrivateFolder {
 
  private:
   std::string path_;
+  bool ownsRuntimeFolder_ = false;
 };
 
 gboolean removePrivateFolder(gpointer folder) {
   static_cast<const PrivateFolder*>(folder)->remove();
   return G_SOURCE_REMOVE;
+}
+
+// Whether a program on the session bus owns `name` now, asked without starting it; false when
+// there is no bus or it does not answer within a second.
+bool hasOwnerOnSessionBus(const char* name) {
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (bus == nullptr) {
+    return false;
+  }
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+      g_variant_new("(s)", name), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr,
+      nullptr);
+  gboolean owned = FALSE;
+  if (reply != nullptr) {
+    g_variant_get(reply, "(b)", &owned);
+    g_variant_unref(reply);
+  }
+  g_object_unref(bus);
+  return owned != FALSE;
+}
+
+// Keeps the services that the session bus would start at GTK's request from writing in the
+// user's home. GIO stays on the local file system (the dialog opens no file), so that the bus
+// does not start the GVfs daemons. And when the session has no runtime folder (`noRuntimeFolder`),
+// a service that the bus starts takes ~/.cache for its own, as the accessibility bus does (and the
+// dconf client inside it): the dialog then asks for the accessibility bus only when the session
+// already provides one (AT_SPI_BUS_ADDRESS, or a running org.a11y.Bus), and goes without it
+// otherwise. Only this process's environment changes, never the session's.
+void keepServicesFromWritingInTheHome(bool noRuntimeFolder) {
+  g_setenv("GIO_USE_VFS", "local", TRUE);
+  const char* address = g_getenv("AT_SPI_BUS_ADDRESS");
+  const bool accessibilityProvided =
+      (address != nullptr && address[0] != '\0') || hasOwnerOnSessionBus("org.a11y.Bus");
+  if (noRuntimeFolder && !accessibilityProvided) {
+    g_setenv("NO_AT_BRIDGE", "1", TRUE);
+  }
 }
 
 // Whether the UTF-8 `text` holds a run of more than `limit` characters with no white space, which
@@ -178,6 +258,32 @@ GtkWidget* wrappedLabel(const std::string& markup) {
   }
   gtk_label_set_max_width_chars(label, kMaxWidthCharacters);
   return widget;
+}
+
+// The dialog's own keys: Return, Enter and Space press OK, the one button, and Escape closes the
+// dialog, with Shift or nothing held. GTK's key bindings do the same, but on a Wayland seat whose
+// keyboard arrives after GTK's start, or that sends a new keymap (a keyboard plugged in, a
+// virtual keyboard), none of them acts: the keys reach the window, translated with the current
+// keymap, and nothing presses OK. The key's symbol is read here, so the keys act on any seat.
+gboolean answeredByKey(GtkWidget* widget, GdkEventKey* event, gpointer) {
+  const guint held = event->state & gtk_accelerator_get_default_mod_mask() & ~GDK_SHIFT_MASK;
+  if (held != 0) {
+    return FALSE;
+  }
+  switch (event->keyval) {
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter:
+    case GDK_KEY_space:
+    case GDK_KEY_KP_Space:
+      gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_OK);
+      return TRUE;
+    case GDK_KEY_Escape:
+      gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_DELETE_EVENT);
+      return TRUE;
+    default:
+      return FALSE;
+  }
 }
 
 // The dialog of `message`, not shown yet: the icon at the left of the heading and the text, OK
@@ -213,6 +319,7 @@ GtkWidget* alertDialog(const quillane::AlertMessage& message) {
 
   gtk_dialog_add_button(GTK_DIALOG(dialog), "OK", GTK_RESPONSE_OK);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+  g_signal_connect(dialog, "key-press-event", G_CALLBACK(answeredByKey), nullptr);
   gtk_window_set_position(window, GTK_WIN_POS_CENTER);  // X11 only, see above
   gtk_window_set_keep_above(window, TRUE);              // X11 only, see above
   return dialog;
@@ -226,11 +333,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: quillane-alert PARENT_PID < MESSAGE\n");
     return kUsage;
   }
-  // Made first, so that it goes last, after the watchdog, which may remove it meanwhile.
+  // From here on the signals that end a program wait for the watchdog, which removes the private
+  // folder first.
+  quillane::blockWatchedSignals();
+  // Made before the watchdog, so that it goes last, after the watchdog, which may remove it
+  // meanwhile.
   PrivateFolder privateFolder;
   // From here on SIGTERM, also the one of the parent's end, ends the program at any moment.
-  quillane::AlertWatchdog watchdog(kStartDeadline, kParentGone, kNoDisplay);
-  watchdog.setCleanUp([&privateFolder] { privateFolder.remove(); });
+  quillane::AlertWatchdog watchdog(kStartDeadline, kParentGone, kNoDisplay,
+                                   [&privateFolder] { privateFolder.remove(); });
   if (!endsWithParent(*parent)) {
     return kParentGone;
   }
@@ -247,6 +358,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quillane-alert: fontconfig cannot be kept from writing its cache\n");
     return kNoDisplay;
   }
+  keepServicesFromWritingInTheHome(privateFolder.ownsRuntimeFolder());
   g_set_prgname(kProgramName);
   if (!message->activationToken.empty()) {
     g_setenv("DESKTOP_STARTUP_ID", message->activationToken.c_str(), TRUE);
@@ -280,7 +392,6 @@ int main(int argc, char** argv) {
   const bool parentGone = watchdog.dismissedBySignal();
   // The watchdog no longer dismisses anything: the dialog goes now.
   watchdog.shown({});
-  watchdog.setCleanUp({});
   gtk_widget_destroy(dialog);  // the dialog owns itself as a toplevel: this releases it
   // Lets the window go from the screen before the caller goes on.
   while (gtk_events_pending()) {

@@ -8,22 +8,41 @@ namespace quillane {
 
 namespace {
 
-sigset_t terminationSignal() {
+sigset_t watchedSignals() {
   sigset_t set;
   sigemptyset(&set);
-  sigaddset(&set, SIGTERM);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE}) {
+    sigaddset(&set, signal);
+  }
   return set;
+}
+
+// Ends the process by `signal`, as its default action does, from the calling thread.
+[[noreturn]] void endBy(int signal) {
+  ::signal(signal, SIG_DFL);
+  sigset_t one;
+  sigemptyset(&one);
+  sigaddset(&one, signal);
+  pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+  raise(signal);
+  _exit(128 + signal);
 }
 
 }  // namespace
 
+void blockWatchedSignals() {
+  const sigset_t set = watchedSignals();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
 AlertWatchdog::AlertWatchdog(std::chrono::steady_clock::duration startDeadline,
-                             int endedWhileStarting, int notShownInTime)
+                             int endedWhileStarting, int notShownInTime,
+                             std::function<void()> cleanUp)
     : deadline_(std::chrono::steady_clock::now() + startDeadline),
       endedWhileStarting_(endedWhileStarting),
-      notShownInTime_(notShownInTime) {
-  const sigset_t set = terminationSignal();
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+      notShownInTime_(notShownInTime),
+      cleanUp_(std::move(cleanUp)) {
+  blockWatchedSignals();
   thread_ = std::thread([this] { watch(); });
 }
 
@@ -66,7 +85,7 @@ int AlertWatchdog::dismissOnMainLoop(void* self) {
 }
 
 void AlertWatchdog::watch() {
-  const sigset_t set = terminationSignal();
+  const sigset_t set = watchedSignals();
   while (true) {
     // Wakes at least every 100 ms to look at the deadline.
     const timespec tick{0, 100 * 1000 * 1000};
@@ -74,6 +93,12 @@ void AlertWatchdog::watch() {
     std::unique_lock lock(mutex_);
     if (stopping_) {
       return;
+    }
+    if (signal > 0 && signal != SIGTERM) {
+      if (cleanUp_) {
+        cleanUp_();
+      }
+      endBy(signal);
     }
     if (shown_) {
       if (signal == SIGTERM && !signalled_) {

@@ -1,6 +1,7 @@
 #include "platform/gtk/font_cache_settings.h"
 
 #include <gtk/gtk.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -36,6 +37,18 @@ std::string xmlEscaped(std::string_view text) {
   return out;
 }
 
+// Whether fontconfig can read the configuration `file` that FONTCONFIG_FILE names: an absolute
+// path (or one from the home, "~/") that leads to no readable file cannot be read; a relative one
+// is looked up by fontconfig itself and kept.
+bool readableConfiguration(const std::string& file) {
+  std::string path = file;
+  if (file.starts_with("~/")) {
+    const char* home = std::getenv("HOME");
+    path = std::string(home ? home : "") + file.substr(1);
+  }
+  return !path.starts_with("/") || access(path.c_str(), R_OK) == 0;
+}
+
 }  // namespace
 
 std::string fontconfigWithoutCacheWrites(const std::string& includedFile) {
@@ -53,10 +66,15 @@ std::string fontconfigWithoutCacheWrites(const std::string& includedFile) {
 }
 
 bool useFontconfigWithoutCacheWrites(const std::string& path) {
+  // A file that cannot be read leaves fontconfig without it, on its built-in configuration: the
+  // system's font folders. Included, it would leave no font at all (every character a box, the
+  // dialog thousands of pixels high), so the default configuration, which names those folders,
+  // stands for it.
   const char* current = std::getenv("FONTCONFIG_FILE");
+  const std::string included = current && readableConfiguration(current) ? current : "";
   {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << fontconfigWithoutCacheWrites(current ? current : "");
+    file << fontconfigWithoutCacheWrites(included);
     if (!file.flush()) {
       return false;
     }

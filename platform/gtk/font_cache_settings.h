@@ -6,7 +6,9 @@
 // and one cache file); as root, into /var/cache/fontconfig. The alert program writes nothing, so it
 // gives fontconfig a configuration of its own (FONTCONFIG_FILE) that names /dev/null as the first
 // cache folder, then includes the configuration that fontconfig would otherwise have read (the
-// user's FONTCONFIG_FILE, or fonts.conf found as fontconfig finds it, FONTCONFIG_PATH included),
+// user's FONTCONFIG_FILE, or fonts.conf found as fontconfig finds it, FONTCONFIG_PATH included,
+// also when FONTCONFIG_FILE names a file that cannot be read, where fontconfig itself would fall
+// back to the system's font folders),
 // and then turns rescanning off. Fontconfig writes into the first cache folder that it may access
 // for writing, and only there: /dev/null is writable by all, and nothing can be created below it,
 // so every write fails and fontconfig goes on without, reading the caches that exist.

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/alert_name_display.h"
 #include "platform/linux/alert_message.h"
 #include "platform/linux/shipped_file_paths.h"
 
@@ -126,7 +127,12 @@ class AlertLauncher final : public AlertPresenter {
   bool showWithProgram(const std::string& title, const AlertText& text) {
     for (const std::string& path : programPaths_) {
       if (access(path.c_str(), X_OK) == 0) {
-        const std::string message = encodedAlertMessage({title, text, activation_.take()});
+        // The text goes as the dialog shows it (shownPieces, which the alert program applies
+        // again, and which leaves a text already shown as it is): what is sent is then bounded
+        // by what the dialog can show, a few KiB, whatever the titles hold, far below what the
+        // alert program reads.
+        const std::string message =
+            encodedAlertMessage({title, shownPieces(text), activation_.take()});
         const std::optional<pid_t> child = startAlertProgram(path, message);
         return child && endedWell(loop_, *child);
       }

@@ -5,13 +5,13 @@
 // that goes away while an alert is up (GDK then ends its process) cannot take Quillane down. The
 // alert program is started with posix_spawn (GDBus threads make a bare fork unsafe) with Quillane's
 // process id as its one argument (it ends when Quillane does), and is handed the title, the text
-// in its pieces and the launch's activation token, if it has not been taken yet, on its standard
-// input (alert_message.h); its standard output goes to /dev/null. It is waited for; meanwhile the
-// application's event loop keeps running, so its timers still fire. When the alert
-// program cannot be started or does not end with status 0 (no display, killed, the display lost),
-// the alert goes to a fallback presenter instead, the terminal form on standard output in the
-// product, and so do all later alerts. The alert then still counts as shown and dismissed, so
-// the caller goes on the same way.
+// in its pieces as the dialog shows them (shownPieces, alert_name_display.h) and the launch's
+// activation token, if it has not been taken yet, on its standard input (alert_message.h); its
+// standard output goes to /dev/null. It is waited for; meanwhile the application's event loop keeps
+// running, so its timers still fire. When the alert program cannot be started or does not end with
+// status 0 (no display, killed, the display lost), the alert goes to a fallback presenter instead,
+// the terminal form on standard output in the product, and so do all later alerts. The alert then
+// still counts as shown and dismissed, so the caller goes on the same way.
 #pragma once
 
 #include <memory>

@@ -25,9 +25,9 @@
 
 namespace quillane {
 
-// The longest message the alert program reads: far above what a real alert holds (65 titles of
-// at most 32 KiB, the resolver's bounds, make about 2.1 MB), so that a message without end cannot
-// fill the alert program's memory.
+// The longest message the alert program reads: far above what an alert holds (the launcher sends
+// the text as the dialog shows it, a few KiB), so that a message without end cannot fill the
+// alert program's memory.
 inline constexpr size_t kMaxAlertMessageBytes = 4 * 1024 * 1024;
 
 struct AlertMessage {

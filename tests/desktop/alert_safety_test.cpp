@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -24,6 +25,8 @@
 #include "platform/linux/alert_message.h"
 #include "platform/linux/event_loop.h"
 #include "tests/desktop/desktop_session.h"
+#include "tests/desktop/private_bus.h"
+#include "tests/desktop/process_sweep.h"
 #include "tests/support/process_table.h"
 #include "tests/support/run_process.h"
 #include "tests/support/scratch_dir.h"
@@ -140,17 +143,24 @@ std::string repeated(const std::string& text, int times) {
 }
 
 // Texts far past what one argument can hold, titles of thousands of characters, many long titles,
-// and one unbreakable cluster: the alert program still gets it all, and the dialog stays narrow
-// with OK on the screen.
+// titles past what the alert program reads, and one unbreakable cluster: the dialog still comes,
+// and stays narrow with OK on the screen.
 TEST(AlertSafetyTest, TextsOfAnyLengthReachTheAlertProgramAndTheDialogStaysOnTheScreen) {
   AlertText manyNames("Chemin cherché : ");
   for (int i = 0; i < 64; ++i) {
     manyNames.appendName(std::string(120, static_cast<char>('a' + i % 26))).appendWording(" / ");
   }
+  // 64 titles of 32 KiB of ill-formed bytes, as kept (each byte a U+FFFD): 6.3 MB, more than the
+  // alert program reads.
+  AlertText manyIllFormedNames("Chemin cherché : ");
+  for (int i = 0; i < 64; ++i) {
+    manyIllFormedNames.appendName(repeated("\uFFFD", 32 * 1024)).appendWording(" / ");
+  }
   const struct {
     const char* name;
     AlertText text;
   } cases[] = {
+      {"many-ill-formed-titles", manyIllFormedNames},
       {"long-titles", AlertText("Chemin cherché : ")
                           .appendName(std::string(5000, 'W'))
                           .appendWording(" / ")
@@ -193,6 +203,21 @@ TEST(AlertSafetyTest, ARunOfBlanksInATitleMakesNoLineOfItsOwn) {
   EXPECT_EQ(blank->height, plain->height);
 }
 
+// FONTCONFIG_FILE naming a file that is not there left the alert without a font: every character
+// a box, and a dialog 20,000 px high. It now has the system's fonts, and the dialog of a plain
+// text is as high as with no FONTCONFIG_FILE.
+TEST(AlertSafetyTest, AFontconfigFileThatIsNotThereLeavesTheSystemsFonts) {
+  const AlertText text =
+      AlertText("Chemin cherché : ").appendName("Rapport").appendWording(" / ").appendName("B");
+  const std::optional<Geometry> plain = dialogGeometry(text, "fonts-plain");
+  setenv("FONTCONFIG_FILE", "/nonexistent/fonts.conf", 1);
+  const std::optional<Geometry> missing = dialogGeometry(text, "fonts-missing-file");
+  unsetenv("FONTCONFIG_FILE");
+  ASSERT_TRUE(plain && missing);
+  EXPECT_EQ(missing->height, plain->height);
+  EXPECT_EQ(missing->width, plain->width);
+}
+
 // Hands `root` and everything below it to the unprivileged user "nobody".
 void handToNobody(const std::string& root) {
   constexpr uid_t kNobody = 65534;
@@ -207,12 +232,17 @@ void handToNobody(const std::string& root) {
 // write into /var/cache/fontconfig, as an unprivileged user. The alert must leave the home, and
 // the temporary folder, as they were, and still be shown. A display that goes away ends the alert
 // program at once, without its clean-up.
+//
+// With a session bus that starts the desktop's services (the accessibility bus, dconf, GVfs) and
+// no XDG_RUNTIME_DIR, as under a bare window manager or dbus-run-session, each service that the
+// bus starts at the alert's or the module's request takes ~/.cache for its runtime folder.
 TEST(AlertSafetyTest, AnAlertWritesNothingInTheHomeOrTheTemporaryFolder) {
   static const struct {
     const char* name;
     std::vector<const char*> unset;
     bool displayLost;
     bool unprivileged;
+    bool desktopServices = false;
   } cases[] = {
       {"the session's folders", {}, false, false},
       {"no runtime or cache folder", {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}, false, false},
@@ -223,6 +253,12 @@ TEST(AlertSafetyTest, AnAlertWritesNothingInTheHomeOrTheTemporaryFolder) {
       {"no runtime folder, display lost", {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}, true, false},
       {"an unprivileged user with a font of their own",
        {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"},
+       false,
+       true},
+      {"a bus that starts the desktop's services, no runtime folder",
+       {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "NO_AT_BRIDGE",
+        "GSETTINGS_BACKEND"},
+       false,
        false,
        true},
   };
@@ -252,6 +288,18 @@ TEST(AlertSafetyTest, AnAlertWritesNothingInTheHomeOrTheTemporaryFolder) {
       environment.erase(name);
     }
     environment["TMPDIR"] = temporary.path();
+    // The services the bus starts carry this entry, so that they can be ended by their ids.
+    const std::string serviceMarker = "QUILLANE_TEST_SERVICES=" + temporary.path();
+    std::optional<testing::PrivateBus> bus;
+    if (c.desktopServices) {
+      Environment busEnvironment = environment;
+      busEnvironment["QUILLANE_TEST_SERVICES"] = temporary.path();
+      bus.emplace(session.scratch("desktop-services-bus"), busEnvironment);
+      for (const char* name : {"org.a11y.Bus", "ca.desrt.dconf", "org.gtk.vfs.Daemon"}) {
+        bus->copyService(std::string("/usr/share/dbus-1/services/") + name + ".service", name);
+      }
+      environment["DBUS_SESSION_BUS_ADDRESS"] = bus->address();
+    }
     std::vector<std::string> command = {QUILLANE_EXECUTABLE, "tessaline://open?id=root"};
     if (c.unprivileged) {
       command.insert(command.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", "--"});
@@ -278,6 +326,8 @@ TEST(AlertSafetyTest, AnAlertWritesNothingInTheHomeOrTheTemporaryFolder) {
     EXPECT_EQ(quillane.waitForExit(30s), 0) << quillane.standardError();
     EXPECT_EQ(quillane.standardOutput().empty(), !c.displayLost)
         << "the dialog, or the terminal form once the display has gone";
+    testing::endProcessesWithEnvironmentEntry(serviceMarker);
+    bus.reset();
     EXPECT_EQ(entries(home.path()), homeBefore);
     EXPECT_EQ(entries(temporary.path()), (std::map<std::string, std::string>{}));
   }
@@ -366,17 +416,47 @@ std::optional<int> exitWithin(pid_t pid, std::chrono::milliseconds timeout) {
 TEST(AlertSafetyTest, TheAlertProgramEndsWhateverHoldsItUp) {
   DesktopSession& session = DesktopSession::current();
   const Environment environment = session.environment(session.scratch("alert-program-home"));
-  {
-    SCOPED_TRACE("SIGTERM while it reads");
+  // Each signal that ends a program, while it reads its message: SIGTERM with the status of a
+  // parent that has gone, the others as they end any program; the private folder goes with it.
+  for (const auto& [signal, status] :
+       {std::pair{SIGTERM, 3}, std::pair{SIGINT, -1}, std::pair{SIGHUP, -1}, std::pair{SIGQUIT, -1},
+        std::pair{SIGPIPE, -1}}) {
+    SCOPED_TRACE(strsignal(signal));
     ScratchDir temporary;
     Environment reading = environment;
     reading["TMPDIR"] = temporary.path();
     const StartedAlertProgram program = startAlertProgram(reading);
     ASSERT_GT(program.pid, 0);
-    std::this_thread::sleep_for(300ms);
-    ASSERT_EQ(kill(program.pid, SIGTERM), 0);
-    EXPECT_EQ(exitWithin(program.pid, 5s), 3);
+    const auto madeBy = std::chrono::steady_clock::now() + 10s;
+    while (entries(temporary.path()).empty() && std::chrono::steady_clock::now() < madeBy) {
+      std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_FALSE(entries(temporary.path()).empty()) << "no private folder";
+    ASSERT_EQ(kill(program.pid, signal), 0);
+    EXPECT_EQ(exitWithin(program.pid, 5s), status);
     close(program.input);
+    EXPECT_EQ(entries(temporary.path()), (std::map<std::string, std::string>{}));
+  }
+  {
+    // As GDK ends it when the display goes away, during GTK's start too: no clean-up of its own.
+    SCOPED_TRACE("ended with no clean-up");
+    ScratchDir temporary;
+    Environment reading = environment;
+    reading["TMPDIR"] = temporary.path();
+    const StartedAlertProgram program = startAlertProgram(reading);
+    ASSERT_GT(program.pid, 0);
+    const auto madeBy = std::chrono::steady_clock::now() + 10s;
+    while (entries(temporary.path()).empty() && std::chrono::steady_clock::now() < madeBy) {
+      std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_FALSE(entries(temporary.path()).empty()) << "no private folder";
+    ASSERT_EQ(kill(program.pid, SIGKILL), 0);
+    EXPECT_EQ(exitWithin(program.pid, 5s), -1);
+    close(program.input);
+    const auto removedBy = std::chrono::steady_clock::now() + 10s;
+    while (!entries(temporary.path()).empty() && std::chrono::steady_clock::now() < removedBy) {
+      std::this_thread::sleep_for(10ms);
+    }
     EXPECT_EQ(entries(temporary.path()), (std::map<std::string, std::string>{}));
   }
   {

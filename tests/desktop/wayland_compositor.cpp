@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "tests/support/process_table.h"
 #include "tests/support/run_process.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/spawn.h"
 
 namespace quillane::testing {
 
@@ -31,6 +33,17 @@ constexpr char kListToplevels[] = R"(import json, sys
 def walk(node):
     if node.get("type") in ("con", "floating_con") and node.get("pid"):
         print("%s\t%s" % (node.get("app_id") or "", node.get("name") or ""))
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child)
+walk(json.load(open(sys.argv[1])))
+)";
+
+// Prints the title of the window that has the focus in the tree that `swaymsg -t get_tree` wrote
+// into the file named by its argument.
+constexpr char kFocusedToplevel[] = R"(import json, sys
+def walk(node):
+    if node.get("type") in ("con", "floating_con") and node.get("pid") and node.get("focused"):
+        print(node.get("name") or "")
     for child in node.get("nodes", []) + node.get("floating_nodes", []):
         walk(child)
 walk(json.load(open(sys.argv[1])))
@@ -126,7 +139,7 @@ void endProcesses(const std::vector<pid_t>& pids) {
   }
 }
 
-SwayCompositor::SwayCompositor(const std::string& outputPrefix) {
+SwayCompositor::SwayCompositor(const std::string& outputPrefix) : outputPrefix_(outputPrefix) {
   // Below the temporary folder itself, which others may enter, not the session's private one.
   runtimeDir_ = madeTemporaryFolder("quillane-sway");
   const std::string config = runtimeDir_ + "/config";
@@ -162,6 +175,10 @@ SwayCompositor::SwayCompositor(const std::string& outputPrefix) {
 }
 
 SwayCompositor::~SwayCompositor() {
+  if (keyboardInput_ >= 0) {
+    close(keyboardInput_);
+  }
+  keyboard_.reset();
   sway_.reset();
   std::error_code ignored;
   std::filesystem::remove_all(runtimeDir_, ignored);
@@ -220,26 +237,58 @@ std::optional<SwayCompositor::Toplevel> SwayCompositor::waitForToplevel(
   }
 }
 
-bool SwayCompositor::pressReturn(const std::string& title) {
-  const auto isUp = [&] {
-    for (const Toplevel& toplevel : toplevels()) {
-      if (toplevel.title == title) {
-        return true;
-      }
-    }
-    return false;
-  };
-  for (int attempt = 0; attempt < 10; ++attempt) {
-    // A lone Return is not acted on: the key that follows lets it through.
-    runProcess("/usr/bin/wtype", {"-k", "Return", "-k", "Shift_L"}, toolEnvironment());
-    for (int look = 0; look < 10; ++look) {
-      if (!isUp()) {
-        return true;
-      }
-      std::this_thread::sleep_for(50ms);
-    }
+void SwayCompositor::attachKeyboard() {
+  const std::array<int, 2> input = closeOnExecPipe();
+  try {
+    keyboard_ = std::make_unique<ChildProcess>(
+        "/bin/sh", std::vector<std::string>{"-c", "exec /usr/bin/wtype - <&3 3<&-"},
+        toolEnvironment(), outputPrefix_ + "-keyboard", input[0]);
+  } catch (const std::runtime_error&) {
+    close(input[0]);
+    close(input[1]);
+    throw;
   }
-  return false;
+  close(input[0]);
+  keyboardInput_ = input[1];
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (runProcess("/usr/bin/swaymsg", {"--raw", "--type", "get_seats"}, toolEnvironment())
+             .standardOutput.find("\"keyboard\"") == std::string::npos) {
+    if (std::chrono::steady_clock::now() >= deadline || keyboard_->waitForExit(0ms)) {
+      throw std::runtime_error("the keyboard did not come: " + keyboard_->standardError());
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
+bool SwayCompositor::typeOnKeyboard(const std::string& text) {
+  if (keyboardInput_ < 0) {
+    return false;
+  }
+  const bool written =
+      write(keyboardInput_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  close(keyboardInput_);
+  keyboardInput_ = -1;
+  return written && keyboard_->waitForExit(30s) == 0;
+}
+
+bool SwayCompositor::waitForFocus(const std::string& title, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (true) {
+    const ProcessResult tree =
+        runProcess("/usr/bin/swaymsg", {"--raw", "--type", "get_tree"}, toolEnvironment());
+    const std::string treeFile = runtimeDir_ + ".focus.json";
+    std::ofstream(treeFile, std::ios::trunc) << tree.standardOutput;
+    const ProcessResult focused =
+        runProcess("/usr/bin/python3", {"-c", kFocusedToplevel, treeFile}, toolEnvironment());
+    std::filesystem::remove(treeFile);
+    if (focused.standardOutput == title + "\n") {
+      return true;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return false;
+    }
+    std::this_thread::sleep_for(50ms);
+  }
 }
 
 bool SwayCompositor::closeWindowsOf(const std::string& appId) {

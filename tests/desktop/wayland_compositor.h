@@ -3,7 +3,7 @@
 //
 // - sway with its headless backend. Sway refuses to run as root, so it runs as the unprivileged
 //   user "nobody" (setpriv); clients (Quillane, the test tools) connect to it as they are. Its
-//   windows are read from the tree that swaymsg reports, and keys are pressed with wtype through
+//   windows are read from the tree that swaymsg reports, and keys are typed with wtype through
 //   the virtual-keyboard protocol.
 // - weston with its headless backend, which has no seat at all: its windows are read from its
 //   scene graph (weston-debug), and a button is pressed through the accessibility bus
@@ -44,10 +44,17 @@ class SwayCompositor {
   // The one window titled exactly `title`, looking every 50 ms for up to `timeout`.
   std::optional<Toplevel> waitForToplevel(const std::string& title,
                                           std::chrono::milliseconds timeout);
-  // Presses Return in the focused window until the window titled `title` has gone, up to ten
-  // times (a virtual keyboard's first key can be lost while the client binds it); true once it
-  // has gone.
-  bool pressReturn(const std::string& title);
+  // Attaches a keyboard to the compositor's seat (wtype, reading from a pipe what it types) and
+  // waits until the seat has it. A client started from then on binds that keyboard while it
+  // starts, so a key pressed once its window has the focus reaches the window. Throws
+  // std::runtime_error when the keyboard does not come.
+  void attachKeyboard();
+  // Types `text` ("\n" for Return, " " for Space) on the attached keyboard, which then goes
+  // (wtype types its input once it has read it to its end); true when it was typed.
+  bool typeOnKeyboard(const std::string& text);
+  // Whether the window titled `title` has the seat's focus, looking every 50 ms for up to
+  // `timeout`.
+  bool waitForFocus(const std::string& title, std::chrono::milliseconds timeout);
   // Asks every window of the application `appId` to close, as its close button would; true when
   // the compositor took the command.
   bool closeWindowsOf(const std::string& appId);
@@ -62,6 +69,9 @@ class SwayCompositor {
   std::string socket_;
   std::string commandSocket_;
   std::unique_ptr<ChildProcess> sway_;
+  std::string outputPrefix_;
+  std::unique_ptr<ChildProcess> keyboard_;
+  int keyboardInput_ = -1;
 };
 
 class WestonCompositor {

@@ -46,22 +46,30 @@ size_t occurrences(const std::string& haystack, const std::string& needle) {
   return count;
 }
 
+// One press of Return, or of Space, once the window has the keyboard's focus, presses OK: the
+// keyboard is the seat's from before the alert starts, as a user's is, and a key that the dialog
+// does not take leaves it up for good.
 TEST(WaylandTest, TheAlertIsAWindowOfQuillaneThatWaitsForOk) {
   DesktopSession& session = DesktopSession::current();
-  SwayCompositor sway(session.scratch("sway-alert"));
-  ScratchDir home;
-  ChildProcess quillane(QUILLANE_EXECUTABLE, {"tessaline://open?id=root"},
-                        sway.clientEnvironment(session.environment(home.path())),
-                        session.scratch("wayland-alert"));
-  const auto window = sway.waitForToplevel(testing::kAlertWindowTitle, 30s);
-  ASSERT_TRUE(window) << quillane.standardError();
-  EXPECT_EQ(window->appId, "quillane") << "the desktop entry's StartupWMClass";
-  std::this_thread::sleep_for(300ms);
-  EXPECT_FALSE(quillane.waitForExit(0ms)) << "it must wait for OK";
+  for (const auto& [key, typed] : {std::pair{"Return", "\n"}, std::pair{"Space", " "}}) {
+    SCOPED_TRACE(key);
+    SwayCompositor sway(session.scratch(std::string("sway-alert-") + key));
+    sway.attachKeyboard();
+    ScratchDir home;
+    ChildProcess quillane(QUILLANE_EXECUTABLE, {"tessaline://open?id=root"},
+                          sway.clientEnvironment(session.environment(home.path())),
+                          session.scratch(std::string("wayland-alert-") + key));
+    const auto window = sway.waitForToplevel(testing::kAlertWindowTitle, 30s);
+    ASSERT_TRUE(window) << quillane.standardError();
+    EXPECT_EQ(window->appId, "quillane") << "the desktop entry's StartupWMClass";
+    ASSERT_TRUE(sway.waitForFocus(testing::kAlertWindowTitle, 30s));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(quillane.waitForExit(0ms)) << "it must wait for OK";
 
-  EXPECT_TRUE(sway.pressReturn(testing::kAlertWindowTitle));
-  EXPECT_EQ(quillane.waitForExit(30s), 0) << quillane.standardError();
-  EXPECT_EQ(quillane.standardOutput(), "");
+    EXPECT_TRUE(sway.typeOnKeyboard(typed));
+    EXPECT_EQ(quillane.waitForExit(30s), 0) << quillane.standardError();
+    EXPECT_EQ(quillane.standardOutput(), "");
+  }
 }
 
 TEST(WaylandTest, AFolderGoesToTheFileManager) {

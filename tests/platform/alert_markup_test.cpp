@@ -1,6 +1,7 @@
 #include "platform/gtk/alert_markup.h"
 
 #include <gtest/gtest.h>
+#include <pango/pangocairo.h>
 
 #include <string>
 
@@ -40,9 +41,35 @@ TEST(AlertMarkupTest, OnlyClustersLongerThanTheBoundAreBroken) {
 
 TEST(AlertMarkupTest, NamesAreBoldAndEverythingIsEscaped) {
   const AlertText shown = AlertText("Vu <b> : ").appendName("a&b<i>").appendWording(" / ");
-  EXPECT_EQ(textMarkup(shown), "Vu &lt;b&gt;\u00A0: <b>a&amp;b&lt;i&gt;</b> / ");
+  EXPECT_EQ(textMarkup(shown),
+            "<span insert_hyphens=\"false\">Vu &lt;b&gt;\u00A0: <b>a&amp;b&lt;i&gt;</b> / </span>");
   EXPECT_EQ(headingMarkup("Titre <x>"),
-            "<span weight=\"bold\" size=\"larger\">Titre &lt;x&gt;</span>");
+            "<span weight=\"bold\" size=\"larger\" insert_hyphens=\"false\">Titre "
+            "&lt;x&gt;</span>");
+}
+
+// Pango draws "-" where it breaks a line inside a word, a character that the title lacks: laid
+// out as the dialog lays it out, each line draws one glyph for each character, no more.
+TEST(AlertMarkupTest, ALineBrokenInsideANameDrawsNoHyphen) {
+  PangoFontMap* fonts = pango_cairo_font_map_get_default();
+  PangoContext* context = pango_font_map_create_context(fonts);
+  PangoLayout* layout = pango_layout_new(context);
+  const AlertText shown = AlertText("Chemin cherché : ").appendName(repeated("Rapportannuel", 20));
+  for (const std::string& markup : {textMarkup(shown), headingMarkup(repeated("Rapport", 40))}) {
+    pango_layout_set_markup(layout, markup.c_str(), -1);
+    pango_layout_set_width(layout, 300 * PANGO_SCALE);
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    ASSERT_GT(pango_layout_get_line_count(layout), 2);
+    for (GSList* lines = pango_layout_get_lines_readonly(layout); lines; lines = lines->next) {
+      for (GSList* runs = static_cast<PangoLayoutLine*>(lines->data)->runs; runs;
+           runs = runs->next) {
+        const auto* run = static_cast<PangoGlyphItem*>(runs->data);
+        EXPECT_EQ(run->glyphs->num_glyphs, run->item->num_chars);
+      }
+    }
+  }
+  g_object_unref(layout);
+  g_object_unref(context);
 }
 
 }  // namespace

@@ -160,6 +160,26 @@ TEST_F(HostileDatabaseTest, TitlesAtAndPastTheCapAndTheLongestChainAreRead) {
   }
 }
 
+// The cut falls between characters: one that the cap would split goes with the rest, rather than
+// leaving U+FFFD before the "…".
+TEST_F(HostileDatabaseTest, ATitlePastTheCapIsCutBetweenCharacters) {
+  // How many "n" come before "é€😀" (two, three and four bytes), and what is kept of those three.
+  const std::pair<int, std::string> cases[] = {{kMaxTitleBytes - 1, ""},
+                                               {kMaxTitleBytes - 2, "é"},
+                                               {kMaxTitleBytes - 3, "é"},
+                                               {kMaxTitleBytes - 8, "é€"}};
+  for (const auto& [before, kept] : cases) {
+    SCOPED_TRACE(before);
+    std::filesystem::remove(database());
+    writeSql(database(), chainSql(2, "CASE i WHEN 2 THEN printf('%.*c', " + std::to_string(before) +
+                                         ", 'n') || 'é€😀' ELSE 'T' || i END"));
+    const auto chain = lookup();
+    ASSERT_TRUE(chain);
+    ASSERT_EQ(chain->titles.size(), 2u);
+    EXPECT_EQ(chain->titles[1], std::string(before, 'n') + kept + "\xE2\x80\xA6");
+  }
+}
+
 // A database without indexes serves like any other: half a million items, whose automatic
 // index once outgrew the heap limit (from about 400,000 parent rows), so the account knew
 // nothing. Its memory and processor time stay within what the file's size gives.
