@@ -1,10 +1,12 @@
-"""The release job's scripts (scripts/notarise, scripts/make-dmg), run here against stand-ins for
+"""The release jobs' scripts (scripts/notarise, scripts/make-dmg), run here against stand-ins for
 Apple's tools that record each call and answer as the case says: what is stapled and assessed
 when Apple accepts, what is printed and refused when it does not, and which failures of hdiutil
-are tried again."""
+are tried again; and the App Store entitlements that a provisioning profile grants
+(packaging/macos/provisioned_entitlements.py)."""
 
 import json
 import os
+import plistlib
 import subprocess
 import tempfile
 import unittest
@@ -172,6 +174,57 @@ class ReleaseScripts(unittest.TestCase):
         self.assertLess(calls.index("codesign --force --sign %s --timestamp %s"
                                     % (identity, self.dmg)),
                         calls.index("hdiutil verify " + self.dmg))
+
+
+class ProvisionedEntitlements(unittest.TestCase):
+    SANDBOX = {"com.apple.security.app-sandbox": True}
+
+    def run_tool(self, profile_entitlements, identifier):
+        with tempfile.TemporaryDirectory() as scratch:
+            paths = [os.path.join(scratch, name) for name in ("base", "profile", "output")]
+            with open(paths[0], "wb") as base:
+                plistlib.dump(self.SANDBOX, base)
+            with open(paths[1], "wb") as profile:
+                plistlib.dump({"Name": "Quillane Button", "Entitlements": profile_entitlements},
+                              profile)
+            result = subprocess.run(
+                ["python3", os.path.join(ROOT, "packaging/macos/provisioned_entitlements.py")]
+                + paths, env={"PATH": "/usr/bin:/bin", "BUNDLE_IDENTIFIER": identifier},
+                capture_output=True, text=True, timeout=30)
+            output = None
+            if os.path.exists(paths[2]):
+                with open(paths[2], "rb") as written:
+                    output = plistlib.load(written)
+            return result, output
+
+    def test_the_profile_of_the_bundle_adds_its_identifiers_to_the_sandbox(self):
+        granted = {"com.apple.application-identifier": "TEAM123456.app.quillane.QuillaneButton",
+                   "com.apple.developer.team-identifier": "TEAM123456",
+                   "keychain-access-groups": ["TEAM123456.*"]}
+        result, output = self.run_tool(granted, "app.quillane.QuillaneButton")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(output, dict(self.SANDBOX, **{
+            "com.apple.application-identifier": "TEAM123456.app.quillane.QuillaneButton",
+            "com.apple.developer.team-identifier": "TEAM123456"}))
+
+    def test_a_profile_of_another_bundle_or_without_a_team_is_refused(self):
+        cases = [
+            ("the extension's profile on the application",
+             {"com.apple.application-identifier":
+              "TEAM123456.app.quillane.QuillaneButton.SafariButton",
+              "com.apple.developer.team-identifier": "TEAM123456"}),
+            ("another team's prefix",
+             {"com.apple.application-identifier": "OTHERTEAM1.app.quillane.QuillaneButton",
+              "com.apple.developer.team-identifier": "TEAM123456"}),
+            ("no team", {"com.apple.application-identifier":
+                         "TEAM123456.app.quillane.QuillaneButton"}),
+            ("no entitlements", {}),
+        ]
+        for name, granted in cases:
+            with self.subTest(name):
+                result, output = self.run_tool(granted, "app.quillane.QuillaneButton")
+                self.assertNotEqual(result.returncode, 0)
+                self.assertIsNone(output)
 
 
 if __name__ == "__main__":
