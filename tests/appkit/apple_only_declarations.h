@@ -20,4 +20,3 @@
 + (instancetype)componentsWithString:(NSString*)URLString
            encodingInvalidCharacters:(BOOL)encodingInvalidCharacters;
 @end
-
