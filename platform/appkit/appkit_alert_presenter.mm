@@ -38,6 +38,12 @@ constexpr CGFloat kButtonGap = 16;
 constexpr CGFloat kBottomMargin = 14;
 constexpr CGFloat kTitleFontSize = 13;
 constexpr CGFloat kTextFontSize = 11;
+// The push button's bezel, under the name each platform has for it (macOS deprecates GNUstep's).
+#if defined(GNUSTEP)
+constexpr NSBezelStyle kRoundedBezel = NSRoundedBezelStyle;
+#else
+constexpr NSBezelStyle kRoundedBezel = NSBezelStyleRounded;
+#endif
 
 // A label that wraps its text at the alert's text width, as high as that text needs.
 NSTextField* makeLabel(NSString* text, NSFont* font) {
@@ -53,9 +59,17 @@ NSTextField* makeLabel(NSString* text, NSFont* font) {
   [label setStringValue:text];
   // The height the text takes when wrapped at that width, with the cell's insets.
   NSDictionary* attributes = [NSDictionary dictionaryWithObject:font forKey:NSFontAttributeName];
+  // GNUstep has only the older form, without a drawing context, which macOS deprecates.
+#if defined(GNUSTEP)
   const NSRect used = [text boundingRectWithSize:NSMakeSize(kTextWidth - 4, 100000)
                                          options:NSStringDrawingUsesLineFragmentOrigin
                                       attributes:attributes];
+#else
+  const NSRect used = [text boundingRectWithSize:NSMakeSize(kTextWidth - 4, 100000)
+                                         options:NSStringDrawingUsesLineFragmentOrigin
+                                      attributes:attributes
+                                         context:nil];
+#endif
   [label setFrameSize:NSMakeSize(kTextWidth, NSHeight(used) + 6)];
   return [label autorelease];
 }
@@ -107,7 +121,7 @@ NSPanel* makePanel(NSString* title, NSString* text, QuillaneAlertResponder* resp
       [[NSButton alloc] initWithFrame:NSMakeRect(width - kMargin - kButtonWidth, kBottomMargin,
                                                  kButtonWidth, kButtonHeight)];
   [button setTitle:quillane::foundationString(kOkButtonTitle)];
-  [button setBezelStyle:NSRoundedBezelStyle];
+  [button setBezelStyle:kRoundedBezel];
   [button setKeyEquivalent:@"\r"];  // Return presses OK
   [button setTarget:responder];
   [button setAction:@selector(pressOk:)];

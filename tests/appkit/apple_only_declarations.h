@@ -20,3 +20,14 @@
 + (instancetype)componentsWithString:(NSString*)URLString
            encodingInvalidCharacters:(BOOL)encodingInvalidCharacters;
 @end
+
+@class NSStringDrawingContext;
+@interface NSString (AppleOnlyDrawingDeclarations)
+- (NSRect)boundingRectWithSize:(NSSize)size
+                       options:(NSStringDrawingOptions)options
+                    attributes:(NSDictionary*)attributes
+                       context:(NSStringDrawingContext*)context;
+@end
+
+// The push button's bezel as the SDK names it.
+static const NSBezelStyle NSBezelStyleRounded = NSRoundedBezelStyle;

@@ -28,3 +28,14 @@ extern NSString* const SFExtensionMessageKey;
 + (void)showPreferencesForExtensionWithIdentifier:(NSString*)identifier
                                 completionHandler:(void (^)(NSError* error))completionHandler;
 @end
+
+@class NSStringDrawingContext;
+@interface NSString (StringDrawingDeclarations)
+- (NSRect)boundingRectWithSize:(NSSize)size
+                       options:(NSStringDrawingOptions)options
+                    attributes:(NSDictionary*)attributes
+                       context:(NSStringDrawingContext*)context;
+@end
+
+// The push button's bezel as the SDK names it.
+static const NSBezelStyle NSBezelStyleRounded = NSRoundedBezelStyle;

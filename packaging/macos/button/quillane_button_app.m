@@ -21,6 +21,13 @@ static NSString* const QLBHowTo =
 static NSString* const QLBOpenSettings = @"Ouvrir les réglages de Safari";
 static NSString* const QLBQuit = @"Quitter Quillane Button";
 
+// The push button's bezel, under the name each platform has for it (macOS deprecates GNUstep's).
+#ifdef GNUSTEP
+#define QLBRoundedBezel NSRoundedBezelStyle
+#else
+#define QLBRoundedBezel NSBezelStyleRounded
+#endif
+
 enum { QLBWidth = 480, QLBMargin = 20, QLBGap = 12, QLBButtonWidth = 240, QLBButtonHeight = 32 };
 
 // One sentence on the application that the system hands tessaline: links to: Quillane.app, none,
@@ -60,9 +67,17 @@ static NSTextField* QLBLabel(NSString* text, NSFont* font) {
   [[label cell] setWraps:YES];
   [label setStringValue:text];
   NSDictionary* attributes = [NSDictionary dictionaryWithObject:font forKey:NSFontAttributeName];
+  // GNUstep has only the older form, without a drawing context, which macOS deprecates.
+#if defined(GNUSTEP)
   NSRect used = [text boundingRectWithSize:NSMakeSize(width - 4, 100000)
                                    options:NSStringDrawingUsesLineFragmentOrigin
                                 attributes:attributes];
+#else
+  NSRect used = [text boundingRectWithSize:NSMakeSize(width - 4, 100000)
+                                   options:NSStringDrawingUsesLineFragmentOrigin
+                                attributes:attributes
+                                   context:nil];
+#endif
   [label setFrameSize:NSMakeSize(width, NSHeight(used) + 6)];
   return label;
 }
@@ -124,7 +139,7 @@ static NSTextField* QLBLabel(NSString* text, NSFont* font) {
       [[[NSButton alloc] initWithFrame:NSMakeRect(QLBWidth - QLBMargin - QLBButtonWidth, QLBMargin,
                                                   QLBButtonWidth, QLBButtonHeight)] autorelease];
   [button setTitle:QLBOpenSettings];
-  [button setBezelStyle:NSRoundedBezelStyle];
+  [button setBezelStyle:QLBRoundedBezel];
   [button setKeyEquivalent:@"\r"];
   [button setTarget:self];
   [button setAction:@selector(openSafariSettings:)];
