@@ -5,7 +5,7 @@
 //
 // On macOS, Finder shows the results. Under GNUstep they are terminal lines on standard output,
 // as in Quillane's terminal mode, because GNUstep's NSWorkspace blocks without a workspace
-// application; alerts are NSAlerts on both.
+// application; alerts are the same panel on both (platform/appkit/appkit_alert_presenter.h).
 
 #include <memory>
 

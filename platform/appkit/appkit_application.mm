@@ -11,10 +11,6 @@
 
 #include "platform/appkit/foundation_strings.h"
 
-#if !defined(GNUSTEP)
-#include <dispatch/dispatch.h>  // the main queue's timers; GNUstep here has no libdispatch
-#endif
-
 namespace quillane {
 class AppKitApplication;
 }
@@ -26,17 +22,15 @@ class AppKitApplication;
 - (id)initWithApplication:(quillane::AppKitApplication*)application;
 @end
 
-#if defined(GNUSTEP)
-// One task of asyncAfter under GNUstep: the target of a one-shot NSTimer, which retains it until
-// the timer is invalidated. The task runs once: a timer scheduled in two modes is still due in the
-// modal one while its task runs an alert, and GNUstep invalidates it only after the task returns.
+// One task of asyncAfter: the target of a one-shot NSTimer, which retains it until the timer is
+// invalidated. The task runs once: a timer scheduled in several modes is still due in the modal
+// one while its task runs an alert, and GNUstep invalidates it only after the task returns.
 @interface QuillaneTimerTask : NSObject {
   std::function<void()>* _task;
 }
 - (id)initWithTask:(std::function<void()>)task;
 - (void)fire:(NSTimer*)timer;
 @end
-#endif
 
 namespace quillane {
 
@@ -62,11 +56,12 @@ class AppKitApplication final : public Application {
     [pool drain];
   }
 
+  // A timer, not the main dispatch queue: the main queue is serial, so a block of it that runs an
+  // alert's modal loop (as the welcome and the held links do) keeps every later block of the
+  // queue waiting until the alert is dismissed. Timers fire in nested run loops, in each mode
+  // they are scheduled in: the default one, and the modal-panel one in which alerts run.
   void asyncAfter(std::chrono::milliseconds delay, std::function<void()> task) override {
     const double seconds = std::chrono::duration<double>(delay).count();
-#if defined(GNUSTEP)
-    // No libdispatch under GNUstep here: a timer in the run loop's default mode, and in the modal
-    // mode so that it also fires while an alert is up, as the main queue's tasks do on macOS.
     QuillaneTimerTask* target = [[QuillaneTimerTask alloc] initWithTask:std::move(task)];
     NSTimer* timer = [NSTimer timerWithTimeInterval:seconds
                                              target:target
@@ -77,13 +72,6 @@ class AppKitApplication final : public Application {
     NSRunLoop* loop = [NSRunLoop currentRunLoop];
     [loop addTimer:timer forMode:NSDefaultRunLoopMode];
     [loop addTimer:timer forMode:NSModalPanelRunLoopMode];
-#else
-    __block std::function<void()> pending = std::move(task);
-    dispatch_after(dispatch_time(DISPATCH_TIME_NOW, static_cast<int64_t>(seconds * NSEC_PER_SEC)),
-                   dispatch_get_main_queue(), ^{
-                     pending();
-                   });
-#endif
   }
 
   void terminate() override {
@@ -231,8 +219,6 @@ std::unique_ptr<Application> makeAppKitApplication(std::function<bool()> endsAtO
 
 @end
 
-// The timer target of asyncAfter, needed only where there is no libdispatch.
-#if defined(GNUSTEP)
 @implementation QuillaneTimerTask
 
 - (id)initWithTask:(std::function<void()>)task {
@@ -258,4 +244,3 @@ std::unique_ptr<Application> makeAppKitApplication(std::function<bool()> endsAtO
 }
 
 @end
-#endif

@@ -2,7 +2,6 @@
 // the macOS branches of platform/appkit/ and app/main_appkit.mm can be compiled (for errors only,
 // never linked) against GNUstep's headers with GNUSTEP undefined. Used by scripts/build-appkit.
 #import <AppKit/AppKit.h>
-#include <stdint.h>
 
 @interface NSApplication (AppleOnlyDeclarations)
 - (BOOL)setActivationPolicy:(NSApplicationActivationPolicy)activationPolicy;
@@ -22,11 +21,13 @@
            encodingInvalidCharacters:(BOOL)encodingInvalidCharacters;
 @end
 
-// libdispatch, as far as the application object uses it.
-typedef uint64_t dispatch_time_t;
-typedef struct dispatch_queue_s* dispatch_queue_t;
-#define DISPATCH_TIME_NOW (0ull)
-#define NSEC_PER_SEC 1000000000ull
-extern "C" dispatch_time_t dispatch_time(dispatch_time_t when, int64_t delta);
-extern "C" dispatch_queue_t dispatch_get_main_queue(void);
-extern "C" void dispatch_after(dispatch_time_t when, dispatch_queue_t queue, void (^block)(void));
+@class NSStringDrawingContext;
+@interface NSString (AppleOnlyDrawingDeclarations)
+- (NSRect)boundingRectWithSize:(NSSize)size
+                       options:(NSStringDrawingOptions)options
+                    attributes:(NSDictionary*)attributes
+                       context:(NSStringDrawingContext*)context;
+@end
+
+// The push button's bezel as the SDK names it.
+static const NSBezelStyle NSBezelStyleRounded = NSRoundedBezelStyle;

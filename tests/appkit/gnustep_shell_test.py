@@ -49,6 +49,11 @@ MAC_WORDING = {
 # arrow, « »); another alert's text, or none, scores far below this.
 OCR_MATCH = 0.9
 LAUNCH_DELAY = 0.6
+# AppKit's window levels and style flag, as GNUstep numbers them: the alert stands above floating
+# windows (a browser's full-screen window among those it must be seen over).
+FLOATING_WINDOW_LEVEL = 3
+MODAL_PANEL_WINDOW_LEVEL = 100
+NONACTIVATING_PANEL_STYLE = 1 << 7
 
 
 def normalised(text):
@@ -184,7 +189,17 @@ class Desktop:
         return result.stdout.decode() if result.returncode == 0 else ""
 
     def alert_windows(self):
-        return self.x_tool("xdotool", "search", "--onlyvisible", "--name", "^Alert$").split()
+        return self.x_tool("xdotool", "search", "--onlyvisible", "--name", "^Quillane$").split()
+
+    def focused_window(self):
+        return self.x_tool("xdotool", "getwindowfocus").strip()
+
+    def window_attributes(self, window):
+        """GNUstep's own attributes of `window` (_GNUSTEP_WM_ATTR): its style mask and its level,
+        as the application set them."""
+        line = self.x_tool("xprop", "-id", window, "_GNUSTEP_WM_ATTR")
+        values = [int(value, 16) for value in line.split("=", 1)[1].split(",")]
+        return {"style": values[1], "level": values[2]}
 
     def screen(self):
         """The screen's pixels, for telling whether anything on it changed."""
@@ -204,8 +219,13 @@ class Desktop:
                                 timeout=60)
         return result.stdout.decode()
 
-    def press_return(self, window):
-        self.x_tool("xdotool", "windowfocus", "--sync", window, "key", "Return")
+    def press_return(self, window=None):
+        """Presses Return in `window`, given the keyboard first; or, with no window, wherever the
+        keyboard is."""
+        if window is None:
+            self.x_tool("xdotool", "key", "Return")
+        else:
+            self.x_tool("xdotool", "windowfocus", "--sync", window, "key", "Return")
 
 
 def end_process(process, *files):
@@ -284,15 +304,16 @@ class GNUstepShellTest(unittest.TestCase):
         self.fail("no alert %r; last seen on screen: %r; lines: %r; errors: %s"
                   % (title, seen, self.output(log), self.errors(log)))
 
-    def dismiss(self):
+    def dismiss(self, focus=True):
         """Presses Return on the alert until the screen changes. Without a window manager a key
         press can be lost on a loaded machine, and the window of an alert already dismissed can
-        still be listed for a moment: each try presses every alert window listed."""
+        still be listed for a moment: each try presses every alert window listed. With `focus`
+        false, Return goes wherever the keyboard is, as when the user just presses it."""
         before = self.desktop.screen()
         deadline = time.monotonic() + 60
         while time.monotonic() < deadline:
             for window in self.desktop.alert_windows():
-                self.desktop.press_return(window)
+                self.desktop.press_return(window if focus else None)
                 pressed = time.monotonic()
                 while time.monotonic() < pressed + 1.5:
                     if self.desktop.screen() != before:
@@ -313,6 +334,19 @@ class GNUstepShellTest(unittest.TestCase):
         self.dismiss()
         self.assertEqual(app.wait(timeout=30), 0, self.errors("welcome"))
         self.assertEqual(self.output("welcome"), [])
+
+    def test_the_alert_takes_the_keyboard_itself_and_return_presses_ok(self):
+        app = self.start_app([], "keyboard")
+        (window,) = self.wait_for_alert(app, "keyboard", WELCOME_TITLE, WELCOME_TEXT, "keyboard")
+        # No one but the application gave the alert the keyboard: it made the panel key.
+        self.assertEqual(self.desktop.focused_window(), window)
+        attributes = self.desktop.window_attributes(window)
+        self.assertTrue(attributes["style"] & NONACTIVATING_PANEL_STYLE, attributes)
+        self.assertGreaterEqual(attributes["level"], MODAL_PANEL_WINDOW_LEVEL, attributes)
+        self.assertGreater(attributes["level"], FLOATING_WINDOW_LEVEL)
+
+        self.dismiss(focus=False)
+        self.assertEqual(app.wait(timeout=30), 0, self.errors("keyboard"))
 
     def test_the_sample_links_in_one_launch_show_each_outcome_in_order_and_no_welcome(self):
         links = self.sample_links()

@@ -5,10 +5,18 @@ import os
 import plistlib
 import re
 import subprocess
+import sys
 import tempfile
 import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "packaging", "macos"))
+import write_icns  # noqa: E402
+
+# Each PNG entry that macOS picks an application icon from, with its size in pixels: the 1x
+# images and the @2x ones of the Retina screens.
+ICON_ENTRIES = {"icp4": 16, "icp5": 32, "ic11": 32, "ic12": 64, "ic07": 128, "ic08": 256,
+                "ic13": 256, "ic09": 512, "ic14": 512, "ic10": 1024}
 
 
 def project_version():
@@ -44,11 +52,16 @@ class InfoPlistTest(unittest.TestCase):
 
     def test_it_names_the_icon_that_the_build_puts_into_its_resources(self):
         self.assertEqual(self.plist["CFBundleIconFile"], "Quillane")
-        icon = os.path.join(ROOT, "packaging/macos/Quillane.icns")
-        with open(icon, "rb") as icns:
-            header = icns.read(8)
-        self.assertEqual(header[:4], b"icns")
-        self.assertEqual(int.from_bytes(header[4:], "big"), os.path.getsize(icon))
+        with open(os.path.join(ROOT, "packaging/macos/Quillane.icns"), "rb") as icns:
+            entries = write_icns.entries(icns.read())
+        sizes = {}
+        for kind, payload in entries:
+            self.assertEqual(payload[:8], write_icns.PNG_SIGNATURE, kind)
+            sizes[kind] = write_icns.png_size(payload)
+        self.assertEqual(sizes, {kind: (size, size) for kind, size in ICON_ENTRIES.items()})
+
+    def test_its_copyright_line_is_a_copyright(self):
+        self.assertRegex(self.plist["NSHumanReadableCopyright"], r"^Copyright © \d{4} \S")
 
     def test_it_handles_the_tessaline_scheme(self):
         schemes = [scheme for kind in self.plist["CFBundleURLTypes"]
