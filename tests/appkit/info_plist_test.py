@@ -73,5 +73,34 @@ class InfoPlistTest(unittest.TestCase):
         self.assertEqual(self.plist["LSMinimumSystemVersion"], "13.0")
 
 
+def png_header(width, height):
+    """The first bytes of a PNG of that size: enough for the icon writer, which reads only them."""
+    return (write_icns.PNG_SIGNATURE + b"\0\0\0\x0dIHDR"
+            + width.to_bytes(4, "big") + height.to_bytes(4, "big") + b"\x08\x06\0\0\0")
+
+
+class IcnsWriterTest(unittest.TestCase):
+    def test_each_size_goes_under_its_1x_and_2x_types_and_reads_back(self):
+        images = [png_header(size, size) for size in (1024, 16, 256)]
+        data = write_icns.icns(images)
+        self.assertEqual([(kind, write_icns.png_size(payload)[0])
+                          for kind, payload in write_icns.entries(data)],
+                         [("icp4", 16), ("ic08", 256), ("ic13", 256), ("ic10", 1024)])
+
+    def test_an_image_that_no_entry_takes_is_refused(self):
+        for name, image in [("not square", png_header(32, 16)), ("no such size", png_header(48, 48)),
+                            ("not a PNG", b"GIF89a" + bytes(30))]:
+            with self.subTest(name), self.assertRaises(ValueError):
+                write_icns.icns([image])
+
+    def test_a_truncated_file_does_not_read(self):
+        data = write_icns.icns([png_header(16, 16)])
+        for name, broken in [("shorter than stated", data[:-1]),
+                             ("an entry past the end", data[:8] + data[8:12] + b"\xff" * 4
+                              + data[16:])]:
+            with self.subTest(name), self.assertRaises(ValueError):
+                write_icns.entries(broken)
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)
