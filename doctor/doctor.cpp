@@ -117,12 +117,12 @@ int doctorMain(const std::vector<std::string>& arguments, const DoctorPlatform& 
   std::string error;
   const std::optional<DoctorOptions> options = parseDoctorArguments(arguments, error);
   if (!options) {
-    std::fputs(error.c_str(), err);
-    std::fputs(kUsage, err);
+    std::fwrite(error.data(), 1, error.size(), err);
+    std::fwrite(kUsage, 1, sizeof kUsage - 1, err);
     return 2;
   }
   if (options->help) {
-    std::fputs(kUsage, out);
+    std::fwrite(kUsage, 1, sizeof kUsage - 1, out);
     return 0;
   }
   const std::string text = doctorReport(platform, *options);

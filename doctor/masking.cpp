@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 
 #include "doctor/report.h"
 #include "platform/unicode.h"
@@ -56,9 +55,11 @@ bool below(std::string_view path, std::string_view folder, std::string_view& res
 std::string maskOf(std::string_view name) {
   const std::string composed = canonicalComposition(name);
   const std::uint64_t hash = fnv1a64(composed);
-  char digits[8];
-  std::snprintf(digits, sizeof digits, "%06llx",
-                static_cast<unsigned long long>(hash >> 40));  // the top 24 bits
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string digits;
+  for (int shift = 60; shift >= 40; shift -= 4) {  // the top 24 bits
+    digits.push_back(kHex[(hash >> shift) & 0xf]);
+  }
   return "[" + std::to_string(characterCount(composed)) + " chars #" + digits + "]";
 }
 
