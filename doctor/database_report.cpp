@@ -18,8 +18,13 @@ std::string yesNo(bool value) {
   return value ? "yes" : "no";
 }
 
+// Why a fact is missing: SQLite's message, which may quote the database's own names, escaped.
+std::string notRead(const ReadOnlyDatabase& db) {
+  return "not read (" + printable(db.error()) + ")";
+}
+
 std::string countText(const std::optional<std::int64_t>& count, ReadOnlyDatabase& db) {
-  return count ? std::to_string(*count) : "not read (" + db.error() + ")";
+  return count ? std::to_string(*count) : notRead(db);
 }
 
 // The files, the journal mode and the connection; true when the schema could be read.
@@ -37,10 +42,10 @@ std::optional<Schema> reportFilesAndSchema(Report& report, ReadOnlyDatabase& db,
   const auto mode = db.rows("PRAGMA journal_mode", {}, 1);
   report.field("journal mode (connection)", mode && !mode->empty() && mode->front().front().text
                                                 ? *mode->front().front().text
-                                                : "not read (" + db.error() + ")");
+                                                : notRead(db));
   std::optional<Schema> schema = db.schema();
   if (!schema) {
-    report.field("schema", "not read (" + db.error() + ")");
+    report.field("schema", notRead(db));
     return std::nullopt;
   }
   report.field("tables", std::to_string(schema->tables.size()));
@@ -143,7 +148,7 @@ void reportCounts(Report& report, ReadOnlyDatabase& db, const Schema& schema) {
         "mime_type = ?1",
         {editor.mimeType, editor.extension}, 1);
     if (!counted || counted->size() != 1) {
-      report.field(label, "not read (" + db.error() + ")", 1);
+      report.field(label, notRead(db), 1);
       continue;
     }
     report.field(label,
@@ -171,32 +176,42 @@ void reportMyDriveRoot(Report& report, const NameMask& mask, ReadOnlyDatabase& d
     return;
   }
   const bool owned = schema.readable("items", {"is_owner"});
-  const char* const query =
-      owned ? "SELECT i.local_title, (SELECT count(*) FROM stable_parents c WHERE "
-              "c.parent_stable_id = i.stable_id) AS children FROM items i WHERE i.is_folder <> 0 "
-              "AND i.trashed IS 0 AND i.is_owner <> 0 AND NOT EXISTS (SELECT 1 FROM "
-              "stable_parents p WHERE p.item_stable_id = i.stable_id) ORDER BY children DESC, "
-              "i.stable_id"
-            : "SELECT i.local_title, (SELECT count(*) FROM stable_parents c WHERE "
-              "c.parent_stable_id = i.stable_id) AS children FROM items i WHERE i.is_folder <> 0 "
-              "AND i.trashed IS 0 AND NOT EXISTS (SELECT 1 FROM stable_parents p WHERE "
-              "p.item_stable_id = i.stable_id) ORDER BY children DESC, i.stable_id";
-  const auto tops = db.rows(query, {}, 1000000);
-  if (!tops) {
-    report.field("My Drive root", "not read (" + db.error() + ")");
+  // Children are counted by one join (SQLite indexes stable_parents for it in memory when the
+  // database has no index on parent_stable_id), not by a subquery per folder.
+  const char* const rootQuery =
+      owned ? "SELECT i.local_title, count(c.item_stable_id) AS children FROM items i LEFT JOIN "
+              "stable_parents c ON c.parent_stable_id = i.stable_id WHERE i.is_folder <> 0 AND "
+              "i.trashed IS 0 AND i.is_owner <> 0 AND NOT EXISTS (SELECT 1 FROM stable_parents p "
+              "WHERE p.item_stable_id = i.stable_id) GROUP BY i.stable_id ORDER BY children DESC, "
+              "i.stable_id LIMIT 1"
+            : "SELECT i.local_title, count(c.item_stable_id) AS children FROM items i LEFT JOIN "
+              "stable_parents c ON c.parent_stable_id = i.stable_id WHERE i.is_folder <> 0 AND "
+              "i.trashed IS 0 AND NOT EXISTS (SELECT 1 FROM stable_parents p WHERE "
+              "p.item_stable_id = i.stable_id) GROUP BY i.stable_id ORDER BY children DESC, "
+              "i.stable_id LIMIT 1";
+  const char* const topsQuery =
+      owned ? "SELECT count(*) FROM items i WHERE i.is_folder <> 0 AND i.trashed IS 0 AND "
+              "i.is_owner <> 0 AND NOT EXISTS (SELECT 1 FROM stable_parents p WHERE "
+              "p.item_stable_id = i.stable_id)"
+            : "SELECT count(*) FROM items i WHERE i.is_folder <> 0 AND i.trashed IS 0 AND NOT "
+              "EXISTS (SELECT 1 FROM stable_parents p WHERE p.item_stable_id = i.stable_id)";
+  const auto root = db.rows(rootQuery, {}, 1);
+  const std::optional<std::int64_t> tops = root ? db.integer(topsQuery) : std::nullopt;
+  if (!root || !tops) {
+    report.field("My Drive root", notRead(db));
     return;
   }
-  if (tops->empty()) {
+  if (root->empty()) {
     report.field("My Drive root", "none (no folder without a parent)");
     return;
   }
-  const std::string title = tops->front()[0].text.value_or("");
+  const std::string title = root->front()[0].text.value_or("");
   const std::string shown =
       owned || namesMyDrive(title) ? NameMask::clear(title) : mask.name(title);
   report.field("My Drive root", shown);
-  report.field("its children", std::to_string(tops->front()[1].integer), 1);
+  report.field("its children", std::to_string(root->front()[1].integer), 1);
   report.field(owned ? "other owned folders without a parent" : "other folders without a parent",
-               std::to_string(tops->size() - 1), 1);
+               std::to_string(*tops - 1), 1);
 }
 
 bool isAbsolute(std::string_view path) {
@@ -246,7 +261,7 @@ void reportRootPreferences(Report& report, const NameMask& mask, const std::stri
   std::vector<std::string> names;
   const auto roots = db.rows("SELECT * FROM roots", {}, kMaxRootRows, &names);
   if (!roots) {
-    report.field("roots", "not read (" + db.error() + ")");
+    report.field("roots", notRead(db));
     return;
   }
   report.field("roots", std::to_string(roots->size()));
