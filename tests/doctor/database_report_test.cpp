@@ -160,7 +160,7 @@ TEST(DoctorDatabaseReport, AFileThatIsNoDatabaseIsReportedAsSuch) {
   home.makeFile(kDatabase, std::string(4096, 'x'));
   const std::string report = section(doctorText(home), "database");
   EXPECT_THAT(report, HasSubstr("journal mode (header): not a SQLite file\n"));
-  EXPECT_THAT(report, HasSubstr("schema: not read (file is not a database)\n"));
+  EXPECT_THAT(report, HasSubstr("schema: not read (\"file is not a database\")\n"));
   EXPECT_THAT(report, Not(HasSubstr("counts")));
 }
 
