@@ -150,7 +150,15 @@ void reportLink(Report& report, const NameMask& mask, const DriveResolver& resol
     return;
   }
   report.field("identifier", printable(*identifier));
-  report.field("accepted by Quillane", isAcceptedIdentifier(*identifier) ? "yes" : "no");
+  if (!isAcceptedIdentifier(*identifier)) {
+    // Quillane answers such a link with its alert before it looks at any drive.
+    report.field("accepted by Quillane", "no");
+    report.field("Quillane's answer", "the alert of a link it does not recognise");
+    report.field("chosen by",
+                 "the identifier's pattern (\"root\", or letters, digits, \"_\" and \"-\")");
+    return;
+  }
+  report.field("accepted by Quillane", "yes");
 
   LinkFacts facts{resolver,     fm, *identifier, resolver.driveMounts(),
                   std::nullopt, {}, {},          std::nullopt};

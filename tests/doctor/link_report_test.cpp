@@ -105,7 +105,9 @@ TEST(DoctorLinkReport, LinksQuillaneRefusesAreSaidSo) {
   ScratchDir home;
   makeSampleHome(home.path());
   const std::string refused = doctorText(home, {"tessaline://open?id=not/an/id"});
-  EXPECT_THAT(refused, HasSubstr("identifier: \"not/an/id\"\naccepted by Quillane: no\n"));
+  EXPECT_THAT(refused, HasSubstr("identifier: \"not/an/id\"\naccepted by Quillane: no\n"
+                                 "Quillane's answer: the alert of a link it does not recognise\n"));
+  EXPECT_THAT(refused, ::testing::Not(HasSubstr("rules, in the order")));
   const std::string foreign = doctorText(home, {"https://drive.google.com/drive/my-drive"});
   EXPECT_THAT(foreign, HasSubstr("== link\nidentifier: none (not a tessaline: link)\n"));
 }
