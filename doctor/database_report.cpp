@@ -57,7 +57,8 @@ std::optional<Schema> reportFilesAndSchema(Report& report, ReadOnlyDatabase& db,
     report.line(heading + ")", 1);
     for (const Column& column : table.columns) {
       std::string text = printable(column.name);
-      text += " " + (column.type.empty() ? std::string("(no type)") : printable(column.type));
+      text += ' ';
+      text += column.type.empty() ? std::string("(no type)") : printable(column.type);
       if (column.notNull)
         text += ", not null";
       if (column.primaryKey != 0)

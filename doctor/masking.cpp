@@ -60,7 +60,12 @@ std::string maskOf(std::string_view name) {
   for (int shift = 60; shift >= 40; shift -= 4) {  // the top 24 bits
     digits.push_back(kHex[(hash >> shift) & 0xf]);
   }
-  return "[" + std::to_string(characterCount(composed)) + " chars #" + digits + "]";
+  std::string mask = "[";
+  mask += std::to_string(characterCount(composed));
+  mask += " chars #";
+  mask += digits;
+  mask += ']';
+  return mask;
 }
 
 NameMask::NameMask(bool showNames, std::string home)
@@ -92,15 +97,18 @@ std::string NameMask::location(std::string_view path) const {
   if (showNames_) {
     return printable(path);
   }
-  std::string shown;
+  std::string shown;  // "~", "/" or "", then the components, each after a "/" but the first
   std::string_view rest;
   size_t clearComponents = 0;  // leading components of `rest` shown as they are
+  bool separateFirst = false;  // whether the first component comes after a "/"
   if (below(path, home_, rest) && home_ != "/") {
-    shown = "~";
+    shown.push_back('~');
+    separateFirst = true;
   } else {
     rest = path;
     if (rest.starts_with('/')) {
       rest.remove_prefix(1);
+      shown.push_back('/');
     } else {
       clearComponents = 1;  // a volume: "G:", or "//server"
     }
@@ -121,7 +129,7 @@ std::string NameMask::location(std::string_view path) const {
   while (!rest.empty()) {
     const size_t slash = rest.find('/');
     const std::string_view component = rest.substr(0, slash);
-    if (!shown.empty() || index > 0) {
+    if (index > 0 || separateFirst) {
       shown.push_back('/');
     }
     const bool keep = index < clearComponents || absoluteIndex == clearAfter;
@@ -129,11 +137,6 @@ std::string NameMask::location(std::string_view path) const {
     rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
     ++index;
     ++absoluteIndex;
-  }
-  if (shown.empty()) {
-    shown = "/";
-  } else if (shown.front() != '~' && clearComponents == 0) {
-    shown.insert(0, "/");
   }
   return printable(shown);
 }
