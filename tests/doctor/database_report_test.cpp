@@ -129,6 +129,28 @@ TEST(DoctorDatabaseReport, WalDatabaseWithoutItsLogIsReadAsItStands) {
   EXPECT_THAT(report, HasSubstr("items: 8\n"));
 }
 
+TEST(DoctorDatabaseReport, DatabaseThatCannotBeReadWithoutWritingIsSaidSoAndLeftAlone) {
+  ScratchDir home;
+  makeRealLayoutHome(home);
+  const std::string path = home.at(kDatabase);
+  {
+    // Drive for desktop dies in the middle of a transaction: its -journal is hot, and reading the
+    // database would need a rollback, which writes.
+    const DriveFsWriter writer(path,
+                               "PRAGMA cache_size = 1; BEGIN; UPDATE items SET local_title = "
+                               "hex(randomblob(3000));",
+                               WriterEnd::crashes);
+    ASSERT_TRUE(writer.ran());
+  }
+  ASSERT_TRUE(std::filesystem::exists(path + "-journal"));
+  const auto before = snapshot(home.path());
+  const std::string report = section(doctorText(home), "database");
+  EXPECT_EQ(snapshot(home.path()), before);
+  EXPECT_THAT(report, HasSubstr("side files: -wal no, -shm no, -journal yes\n"));
+  EXPECT_THAT(report, HasSubstr("schema: not read ("));
+  EXPECT_THAT(report, Not(HasSubstr("counts")));
+}
+
 void writeSql(const std::string& path, const char* sql) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
