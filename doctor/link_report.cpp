@@ -142,7 +142,8 @@ std::string describe(const ResolveResult& result, const NameMask& mask) {
 }
 
 void reportLink(Report& report, const NameMask& mask, const DriveResolver& resolver,
-                const FileSystem& fm, const std::string& argument) {
+                const FileSystem& fm, const std::string& argument,
+                const std::vector<LinkRule>& rules) {
   report.section("link");
   const std::optional<std::string> identifier = identifierOf(argument);
   if (!identifier) {
@@ -192,7 +193,7 @@ void reportLink(Report& report, const NameMask& mask, const DriveResolver& resol
   report.line("rules, in the order Quillane applies them");
   std::optional<ResolveResult> chosen;
   const char* chosenBy = nullptr;
-  for (const LinkRule& rule : kLinkRules) {
+  for (const LinkRule& rule : rules) {
     if (chosen) {
       report.field(rule.name, "not reached", 1);
       continue;

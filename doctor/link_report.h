@@ -47,9 +47,11 @@ extern const std::vector<LinkRule> kLinkRules;
 // scheme (a bare identifier). Nothing for a link of another scheme.
 std::optional<std::string> identifierOf(const std::string& argument);
 
-// Adds the section of the link `argument` to `report`; `fm` is the resolver's file system.
+// Adds the section of the link `argument` to `report`, replaying `rules`; `fm` is the
+// resolver's file system.
 void reportLink(Report& report, const NameMask& mask, const DriveResolver& resolver,
-                const FileSystem& fm, const std::string& argument);
+                const FileSystem& fm, const std::string& argument,
+                const std::vector<LinkRule>& rules = kLinkRules);
 
 // `result` as one line of the report, its locations and titles through `mask`.
 std::string describe(const ResolveResult& result, const NameMask& mask);

@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/file_system.h"
+#include "resolver/drive_resolver.h"
 #include "tests/doctor/doctor_home.h"
 #include "tests/support/sample_home.h"
 
@@ -67,6 +69,29 @@ TEST(DoctorLinkReport, NamesTheRuleThatChoseEachAnswer) {
     EXPECT_EQ(lineStartingWith(report, "chosen by: "), std::string("chosen by: ") + c.rule)
         << c.link;
   }
+}
+
+TEST(DoctorLinkReport, AnAnswerThatNoRuleGivesIsSaidToComeFromAnUnknownRule) {
+  ScratchDir home;
+  makeSampleHome(home.path());
+  // The rules without the deepest folder reached, as a doctor older than its resolver would have
+  // them: the resolver's partial answer is then none of the rules' results.
+  std::vector<doctor::LinkRule> rules;
+  for (const doctor::LinkRule& rule : doctor::kLinkRules) {
+    if (std::string(rule.name) != "the deepest folder reached") {
+      rules.push_back(rule);
+    }
+  }
+  ASSERT_EQ(rules.size() + 1, doctor::kLinkRules.size());
+  const RealFileSystem fileSystem(home.url());
+  const DriveResolver resolver(fileSystem);
+  const doctor::NameMask mask(true, home.path());
+  doctor::Report report;
+  doctor::reportLink(report, mask, resolver, fileSystem, "1Archives2019Id", rules);
+  EXPECT_THAT(report.text(), HasSubstr("Quillane's answer: partial "));
+  EXPECT_THAT(report.text(),
+              HasSubstr("chosen by: a rule this doctor does not know (its own replay gives "
+                        "notOnDisk \"My Drive\" / \"Projets\" / \"Archives\" / \"2019\")\n"));
 }
 
 TEST(DoctorLinkReport, ShowsWhichLevelOfTheChainIsOnDisk) {
