@@ -46,6 +46,18 @@ set(QUILLANE_APP_SOURCES
   app/texts.cpp
 )
 
+# quillane-doctor's report (doctor/), over the resolver; its entries are per platform.
+set(QUILLANE_DOCTOR_SOURCES
+  doctor/report.cpp
+  doctor/masking.cpp
+  doctor/folder_entries.cpp
+  doctor/database_reading.cpp
+  doctor/database_report.cpp
+  doctor/roots_report.cpp
+  doctor/link_report.cpp
+  doctor/doctor.cpp
+)
+
 # Backends of the portable seams that more than one platform uses: the query items of a link from
 # uriparser (Linux, GNUstep), NFC from ICU (Linux, GNUstep).
 set(QUILLANE_URIPARSER_SOURCES

@@ -9,6 +9,7 @@ set(QUILLANE_TEST_SUPPORT_SOURCES
   tests/support/run_process.cpp
   tests/support/drive_fs_database.cpp
   tests/support/sample_home.cpp
+  tests/support/root_preference_database.cpp
 )
 
 set(QUILLANE_TEST_PLATFORM_SOURCES
@@ -36,6 +37,15 @@ set(QUILLANE_TEST_APP_SOURCES
   tests/app/link_handling_test.cpp
   tests/app/texts_test.cpp
   tests/app/disk_deadline_test.cpp
+)
+
+set(QUILLANE_TEST_DOCTOR_SOURCES
+  tests/doctor/doctor_home.cpp
+  tests/doctor/masking_test.cpp
+  tests/doctor/database_report_test.cpp
+  tests/doctor/roots_report_test.cpp
+  tests/doctor/link_report_test.cpp
+  tests/doctor/masked_names_test.cpp
 )
 
 set(QUILLANE_TEST_PACKAGING_SOURCES

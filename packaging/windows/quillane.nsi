@@ -1,9 +1,10 @@
 ; Quillane's installer for Windows: per user, no administrator rights.
 ;
 ;   makensis -DVERSION=1.0.0 -DEXECUTABLE=path\to\quillane.exe -DOUTFILE=Quillane-1.0.0-setup.exe
-;            [-DICON=quillane.ico] quillane.nsi
+;            [-DDOCTOR=path\to\quillane-doctor.exe] [-DICON=quillane.ico] quillane.nsi
 ;
-; Installs quillane.exe and its uninstaller into %LOCALAPPDATA%\Programs\Quillane, registers the
+; Installs quillane.exe (and quillane-doctor.exe beside it, the console program that reports what
+; Quillane sees) and its uninstaller into %LOCALAPPDATA%\Programs\Quillane, registers the
 ; tessaline: scheme for the user (HKCU\Software\Classes\tessaline: "URL Protocol", and
 ; shell\open\command = the quoted path of quillane.exe and "%1"), and the entry of Installed apps.
 ; The values it replaces in an existing tessaline key (another handler of the scheme) are kept
@@ -137,6 +138,9 @@ Section "Quillane"
   ${EndIf}
   SetOutPath "$INSTDIR"
   File "/oname=quillane.exe" "${EXECUTABLE}"
+!ifdef DOCTOR
+  File "/oname=quillane-doctor.exe" "${DOCTOR}"
+!endif
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   !insertmacro RememberKey "" scheme
@@ -181,6 +185,7 @@ Section "Uninstall"
   DeleteRegValue HKCU "${STATE_KEY}" "UninstallKeyCreated"
 
   Delete "$INSTDIR\quillane.exe"
+  Delete "$INSTDIR\quillane-doctor.exe"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   ; %LOCALAPPDATA%\Programs goes only when the install made it, and only when empty.

@@ -84,6 +84,11 @@ class AppleConfigureTest(unittest.TestCase):
         with open(path) as link:
             return shlex.split(link.read())
 
+    def test_the_doctor_is_linked_into_the_bundles_executables_folder(self):
+        words = self.link_line("doctor", "quillane_doctor_program")
+        output = os.path.normpath(os.path.join(self.build, "doctor", words[words.index("-o") + 1]))
+        self.assertEqual(output, os.path.join(self.build, "Quillane.app/Contents/MacOS/quillane-doctor"))
+
     def test_the_bundle_links_only_its_own_archives_the_frameworks_and_the_sdk(self):
         words = self.link_line("platform/appkit", "quillane_macos")
         outside = []

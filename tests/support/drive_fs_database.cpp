@@ -74,6 +74,19 @@ DriveFsDatabase& DriveFsDatabase::parent(std::int64_t item, std::int64_t parent)
   return *this;
 }
 
+DriveFsDatabase& DriveFsDatabase::details(std::int64_t stableId, std::string mimeType,
+                                          std::int64_t isOwner) {
+  details_[stableId] = {std::move(mimeType), isOwner};
+  return *this;
+}
+
+DriveFsDatabase& DriveFsDatabase::shortcut(std::int64_t shortcutStableId,
+                                           std::int64_t targetStableId,
+                                           std::string targetMimeType) {
+  shortcuts_.push_back({shortcutStableId, targetStableId, std::move(targetMimeType)});
+  return *this;
+}
+
 void DriveFsDatabase::write(const std::string& path, DriveFsLayout layout) const {
   // The path is UTF-8 (on Windows too, where a plain std::string would pass the ANSI code page).
   std::error_code ignored;
@@ -84,11 +97,21 @@ void DriveFsDatabase::write(const std::string& path, DriveFsLayout layout) const
   std::unique_ptr<sqlite3, Closer> db(raw);
   check(opened, raw, "open");
   std::string schema =
-      "CREATE TABLE items (stable_id INTEGER PRIMARY KEY, id TEXT, trashed INTEGER, "
-      "is_folder INTEGER, local_title TEXT, mime_type TEXT, file_size INTEGER, "
-      "modified_date INTEGER);"
-      "CREATE TABLE stable_parents (item_stable_id INTEGER, parent_stable_id INTEGER, "
-      "UNIQUE(item_stable_id, parent_stable_id));";
+      layout.real
+          ? "CREATE TABLE items (stable_id INTEGER PRIMARY KEY NOT NULL, id TEXT UNIQUE NOT NULL, "
+            "trashed INTEGER, is_owner INTEGER, mime_type TEXT NOT NULL COLLATE NOCASE, "
+            "is_folder INTEGER, local_title TEXT, is_tombstone INTEGER, subscribed INTEGER, "
+            "team_drive_stable_id INTEGER, file_size INTEGER, modified_date INTEGER);"
+            "CREATE TABLE stable_parents (item_stable_id INTEGER NOT NULL, parent_stable_id "
+            "INTEGER NOT NULL, local_title_hash TEXT, PRIMARY KEY(item_stable_id, "
+            "parent_stable_id));"
+            "CREATE TABLE shortcut_details (shortcut_stable_id INTEGER PRIMARY KEY NOT NULL, "
+            "target_stable_id INTEGER NOT NULL, target_mime_type TEXT);"
+          : "CREATE TABLE items (stable_id INTEGER PRIMARY KEY, id TEXT, trashed INTEGER, "
+            "is_folder INTEGER, local_title TEXT, mime_type TEXT, file_size INTEGER, "
+            "modified_date INTEGER);"
+            "CREATE TABLE stable_parents (item_stable_id INTEGER, parent_stable_id INTEGER, "
+            "UNIQUE(item_stable_id, parent_stable_id));";
   if (layout.indexes) {
     schema +=
         "CREATE INDEX items_by_id ON items(id);"
@@ -102,8 +125,12 @@ void DriveFsDatabase::write(const std::string& path, DriveFsLayout layout) const
   {
     sqlite3_stmt* raw_stmt = nullptr;
     check(sqlite3_prepare_v2(db.get(),
-                             "INSERT INTO items (stable_id, id, trashed, is_folder, local_title, "
-                             "mime_type) VALUES (?, ?, ?, ?, ?, 'application/octet-stream')",
+                             layout.real
+                                 ? "INSERT INTO items (stable_id, id, trashed, is_folder, "
+                                   "local_title, mime_type, is_owner, is_tombstone, subscribed) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, 0, 1)"
+                                 : "INSERT INTO items (stable_id, id, trashed, is_folder, "
+                                   "local_title, mime_type) VALUES (?, ?, ?, ?, ?, ?)",
                              -1, &raw_stmt, nullptr),
           db.get(), "prepare items");
     std::unique_ptr<sqlite3_stmt, Finalizer> insert(raw_stmt);
@@ -113,20 +140,43 @@ void DriveFsDatabase::write(const std::string& path, DriveFsLayout layout) const
       bindInt(insert.get(), 3, item.trashed);
       bindInt(insert.get(), 4, item.isFolder);
       bindText(insert.get(), 5, item.title);
+      const auto details = details_.find(item.stableId);
+      const bool detailed = details != details_.end();
+      bindText(insert.get(), 6,
+               detailed ? details->second.first : std::string("application/octet-stream"));
+      if (layout.real) {
+        sqlite3_bind_int64(insert.get(), 7, detailed ? details->second.second : 1);
+      }
       check(sqlite3_step(insert.get()), db.get(), "insert item");
       sqlite3_reset(insert.get());
     }
   }
   {
     sqlite3_stmt* raw_stmt = nullptr;
-    check(sqlite3_prepare_v2(db.get(), "INSERT INTO stable_parents VALUES (?, ?)", -1, &raw_stmt,
-                             nullptr),
-          db.get(), "prepare parents");
+    check(
+        sqlite3_prepare_v2(
+            db.get(), "INSERT INTO stable_parents (item_stable_id, parent_stable_id) VALUES (?, ?)",
+            -1, &raw_stmt, nullptr),
+        db.get(), "prepare parents");
     std::unique_ptr<sqlite3_stmt, Finalizer> insert(raw_stmt);
     for (const auto& [child, parent] : parents_) {
       sqlite3_bind_int64(insert.get(), 1, child);
       sqlite3_bind_int64(insert.get(), 2, parent);
       check(sqlite3_step(insert.get()), db.get(), "insert parent");
+      sqlite3_reset(insert.get());
+    }
+  }
+  if (layout.real) {
+    sqlite3_stmt* raw_stmt = nullptr;
+    check(sqlite3_prepare_v2(db.get(), "INSERT INTO shortcut_details VALUES (?, ?, ?)", -1,
+                             &raw_stmt, nullptr),
+          db.get(), "prepare shortcuts");
+    std::unique_ptr<sqlite3_stmt, Finalizer> insert(raw_stmt);
+    for (const Shortcut& shortcut : shortcuts_) {
+      sqlite3_bind_int64(insert.get(), 1, shortcut.shortcut);
+      sqlite3_bind_int64(insert.get(), 2, shortcut.target);
+      bindText(insert.get(), 3, shortcut.targetMimeType);
+      check(sqlite3_step(insert.get()), db.get(), "insert shortcut");
       sqlite3_reset(insert.get());
     }
   }

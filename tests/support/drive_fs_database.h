@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,11 @@ struct DriveFsItem {
 struct DriveFsLayout {
   bool indexes = true;  // on items(id) and stable_parents(item_stable_id), as DriveFS has
   bool wal = false;     // leave the file in WAL journal mode
+  // Drive for desktop's own layout: items and stable_parents with their keys and further
+  // columns (is_owner, is_tombstone, subscribed, team_drive_stable_id, local_title_hash), and the
+  // shortcut_details table. Otherwise the two tables alone, with a few columns beside the read
+  // ones.
+  bool real = false;
 };
 
 class DriveFsDatabase {
@@ -39,6 +45,12 @@ class DriveFsDatabase {
   DriveFsDatabase& file(std::int64_t stableId, std::string id, std::string title,
                         std::optional<std::int64_t> parent = std::nullopt);
   DriveFsDatabase& parent(std::int64_t item, std::int64_t parent);
+  // Gives the item `stableId` its MIME type (application/octet-stream when not given) and, in the
+  // real layout, whether the user owns it (is_owner; 1 when not given).
+  DriveFsDatabase& details(std::int64_t stableId, std::string mimeType, std::int64_t isOwner = 1);
+  // Adds a shortcut_details row (written in the real layout only).
+  DriveFsDatabase& shortcut(std::int64_t shortcutStableId, std::int64_t targetStableId,
+                            std::string targetMimeType);
 
   // Writes the database to `path` (its folder must exist; an existing file is replaced).
   // Throws on any SQLite error: a fixture that cannot be written is a broken test.
@@ -47,6 +59,13 @@ class DriveFsDatabase {
  private:
   std::vector<DriveFsItem> items_;
   std::vector<std::pair<std::int64_t, std::int64_t>> parents_;
+  struct Shortcut {
+    std::int64_t shortcut;
+    std::int64_t target;
+    std::string targetMimeType;
+  };
+  std::vector<Shortcut> shortcuts_;
+  std::map<std::int64_t, std::pair<std::string, std::int64_t>> details_;
 };
 
 // How a DriveFsWriter's process goes on once its statements have run.

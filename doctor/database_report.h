@@ -1,0 +1,46 @@
+// The report of one database of Google Drive for desktop: its files, its journal mode, whether a
+// read-only connection opens and reads it now (while Drive may be writing it), its tables and
+// columns, and, for an account's metadata_sqlite_db, counts of what it holds and the title of the
+// My Drive root; for root_preference_sqlite.db, the roots it lists (mirror mode).
+//
+// Each query is fixed text with bound parameters and runs only where its columns exist
+// (database_reading.h); what cannot be read is reported as such, never guessed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "doctor/masking.h"
+#include "doctor/report.h"
+
+namespace quillane::doctor {
+
+// The MIME type of a Drive shortcut.
+inline constexpr char kShortcutMimeType[] = "application/vnd.google-apps.shortcut";
+
+// The Google editors' files, each with the extension that its file bears on disk.
+struct EditorType {
+  const char* mimeType;
+  const char* extension;
+};
+inline constexpr EditorType kEditorTypes[] = {
+    {"application/vnd.google-apps.document", ".gdoc"},
+    {"application/vnd.google-apps.spreadsheet", ".gsheet"},
+    {"application/vnd.google-apps.presentation", ".gslides"},
+    {"application/vnd.google-apps.drawing", ".gdraw"},
+    {"application/vnd.google-apps.form", ".gform"},
+    {"application/vnd.google-apps.map", ".gmap"},
+    {"application/vnd.google-apps.site", ".gsite"},
+    {"application/vnd.google-apps.jam", ".gjam"},
+};
+
+// Adds the section of the account database at `path` to `report`.
+void reportMetadataDatabase(Report& report, const NameMask& mask, const std::string& path);
+
+// Adds the section of the root preferences at `path` to `report`. Each root's folder that is an
+// absolute path (root_path, else last_seen_absolute_path) is appended to `rootFolders`, as the
+// core writes paths ("/" between components), whether or not it exists.
+void reportRootPreferences(Report& report, const NameMask& mask, const std::string& path,
+                           std::vector<std::string>& rootFolders);
+
+}  // namespace quillane::doctor

@@ -1,0 +1,68 @@
+#include "tests/support/root_preference_database.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+namespace quillane::testing {
+
+namespace {
+
+struct Closer {
+  void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+struct Finalizer {
+  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+
+void check(int rc, sqlite3* db, const char* what) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
+  }
+}
+
+void bindText(sqlite3_stmt* s, int index, const std::optional<std::string>& text) {
+  if (text) {
+    sqlite3_bind_text(s, index, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+  } else {
+    sqlite3_bind_null(s, index);
+  }
+}
+
+}  // namespace
+
+void writeRootPreferences(const std::string& path, const std::vector<RootPreference>& roots) {
+  std::error_code ignored;
+  std::filesystem::remove(std::filesystem::path(std::u8string(path.begin(), path.end())), ignored);
+  sqlite3* raw = nullptr;
+  const int opened =
+      sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const std::unique_ptr<sqlite3, Closer> db(raw);
+  check(opened, raw, "open");
+  check(sqlite3_exec(db.get(),
+                     "CREATE TABLE roots (account_token TEXT, root_id TEXT, media_id TEXT, title "
+                     "TEXT, root_path TEXT, sync_type INTEGER, destination INTEGER, "
+                     "last_seen_absolute_path TEXT)",
+                     nullptr, nullptr, nullptr),
+        db.get(), "schema");
+  sqlite3_stmt* rawStatement = nullptr;
+  check(sqlite3_prepare_v2(db.get(), "INSERT INTO roots VALUES (?, ?, NULL, ?, ?, ?, ?, ?)", -1,
+                           &rawStatement, nullptr),
+        db.get(), "prepare");
+  const std::unique_ptr<sqlite3_stmt, Finalizer> insert(rawStatement);
+  for (const RootPreference& root : roots) {
+    bindText(insert.get(), 1, root.accountToken);
+    bindText(insert.get(), 2, root.rootId);
+    bindText(insert.get(), 3, root.title);
+    bindText(insert.get(), 4, root.rootPath);
+    sqlite3_bind_int64(insert.get(), 5, root.syncType);
+    sqlite3_bind_int64(insert.get(), 6, root.destination);
+    bindText(insert.get(), 7, root.lastSeenAbsolutePath);
+    check(sqlite3_step(insert.get()), db.get(), "insert");
+    sqlite3_reset(insert.get());
+  }
+}
+
+}  // namespace quillane::testing
