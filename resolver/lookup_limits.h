@@ -72,7 +72,7 @@ inline constexpr long kLookupTimeMs = 45000;
 // indexed lookup takes well under a millisecond on any size. Without keys or indexes, SQLite
 // builds its automatic indexes once and then steps up the chain through them: measured, 0.6 s
 // on a million items (budget 6 s), 1.6 s on a million keyed items with three parent rows each
-// (7 s), 6.7 s on ten million items (53.9 s) and 19.8 s on ten million with three parent rows
+// (7 s), 6.9 s on ten million items (53.9 s) and 19.8 s on ten million with three parent rows
 // each (45 s), for a folder 10 to 12 levels deep. A hostile database gets what its content
 // justifies, and never more than the cap. Only this thread's processor time counts, so waiting
 // for the disk or for a lock never spends it; the account's turn (LookupTurns) bounds its time
