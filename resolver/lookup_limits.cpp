@@ -32,6 +32,10 @@ struct StatementFinalizer {
   void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
 
+// The turn end of the QueryBudget in force on this thread.
+thread_local std::chrono::steady_clock::time_point currentTurnEnd =
+    std::chrono::steady_clock::time_point::max();
+
 std::atomic<void (*)()> progressHook{nullptr};
 std::atomic<bool (*)()> stopHook{nullptr};
 
@@ -208,10 +212,16 @@ QueryBudget::QueryBudget(sqlite3* db, long budgetMs, std::chrono::steady_clock::
     deadline_.tv_nsec -= 1000000000L;
   }
   sqlite3_progress_handler(db_, kInstructionsPerCheck, &QueryBudget::spent, this);
+  currentTurnEnd = turnEnd_;
 }
 
 QueryBudget::~QueryBudget() {
   sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+  currentTurnEnd = std::chrono::steady_clock::time_point::max();
+}
+
+bool accountTurnIsOver() {
+  return std::chrono::steady_clock::now() >= currentTurnEnd;
 }
 
 int QueryBudget::spent(void* budget) {

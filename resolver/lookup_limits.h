@@ -166,6 +166,12 @@ class QueryBudget {
   std::chrono::steady_clock::time_point turnEnd_;
 };
 
+// Whether the turn of the account that this thread is asking, the one of the QueryBudget in force
+// on it, has ended. False while no QueryBudget is in force on this thread. SQLite's own pauses
+// between retries (of a -wal that it cannot make sense of, say) go by it: past the turn they no
+// longer wait.
+bool accountTurnIsOver();
+
 // Waits on the locks that `db` meets, kLockWaitMs in all for the guard's lifetime and never past
 // `turnEnd`, reporting progress while it waits; stops waiting when the stop hook asks. Replaces
 // SQLite's busy timeout.

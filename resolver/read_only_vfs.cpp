@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/native_files.h"
+#include "resolver/lookup_limits.h"
 
 namespace quillane {
 
@@ -199,7 +200,13 @@ void dlClose(sqlite3_vfs* vfs, void* handle) {
 int randomness(sqlite3_vfs* vfs, int size, char* out) {
   return defaultVfs(vfs)->xRandomness(defaultVfs(vfs), size, out);
 }
+// SQLite pauses between its retries of a read that it cannot begin (a -wal whose header does not
+// match what it read before, retried about 100 times over 10 s): once the account's turn is over
+// the pauses end, so that the retries are soon spent.
 int sleepFor(sqlite3_vfs* vfs, int microseconds) {
+  if (accountTurnIsOver()) {
+    return 0;
+  }
   return defaultVfs(vfs)->xSleep(defaultVfs(vfs), microseconds);
 }
 int currentTime(sqlite3_vfs* vfs, double* now) {

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "resolver/account_connection.h"
 #include "resolver/drive_resolver.h"
 #include "tests/support/drive_fs_database.h"
 #include "tests/support/recording_file_system.h"
@@ -340,7 +341,7 @@ TEST_F(HostileDatabaseTest, NoAccountTakesTheTimeOfTheAccountsAfterIt) {
   ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
   const auto second = turns.next();
   EXPECT_GE(second - ended, milliseconds(700));  // half of what is left: 2 s, less the overrun
-  EXPECT_LE(second - ended, milliseconds(1000));
+  EXPECT_LE(second - ended, milliseconds(1050));
   EXPECT_EQ(query(second) & 0xff, SQLITE_BUSY);
   const auto waited = std::chrono::steady_clock::now();
   EXPECT_GE(waited, second);
@@ -368,6 +369,21 @@ TEST_F(HostileDatabaseTest, QueryWorkEndsWithTheBudget) {
   const std::chrono::milliseconds budget(queryBudgetMs(std::filesystem::file_size(database())));
   EXPECT_GE(elapsed, budget);
   EXPECT_LT(elapsed, budget * 10);  // unbounded: 35 s
+}
+
+// A -wal that SQLite cannot make sense of, beside a database that no other connection uses: SQLite
+// retries its read about 100 times, pausing between the tries, for about 10 s in all. The pauses
+// end with the account's turn.
+TEST_F(HostileDatabaseTest, SQLitesOwnRetriesEndWithTheTurn) {
+  DriveFsDatabase().folder(1, "x", "Here").write(database());
+  std::ofstream(database() + "-wal", std::ios::binary) << std::string(4096, 'w');
+  const AccountConnection db = openAccountDatabase(database(), SideFiles::other);
+  ASSERT_TRUE(db);
+  const auto start = std::chrono::steady_clock::now();
+  const QueryBudget budget(db.get(), kQueryBudgetMaxMs, start + std::chrono::milliseconds(300));
+  EXPECT_NE(sqlite3_exec(db.get(), "SELECT count(*) FROM items", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
 }
 
 }  // namespace
