@@ -166,9 +166,14 @@ std::chrono::steady_clock::time_point LookupTurns::next() {
   if (left_ == 0 || now >= end_) {
     return end_;
   }
-  const auto share = (end_ - now) / static_cast<std::chrono::steady_clock::rep>(left_);
+  const auto left = end_ - now;
+  const auto later = static_cast<std::chrono::steady_clock::rep>(left_ - 1);
+  const auto equalShare = left / static_cast<std::chrono::steady_clock::rep>(left_);
+  const auto allButKept =
+      left - later * std::chrono::steady_clock::duration(
+                         std::chrono::milliseconds(kTurnKeptForEachLaterAccountMs));
   --left_;
-  return now + share;
+  return now + std::max(equalShare, allButKept);
 }
 
 void setLookupHooks(LookupHooks hooks) {

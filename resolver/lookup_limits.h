@@ -84,10 +84,19 @@ inline constexpr long kQueryBudgetMaxMs = kLookupTimeMs;
 // The budget of a database that holds `contentBytes` (databaseContentBytes).
 long queryBudgetMs(std::uint64_t contentBytes);
 
+// What each account after the one being asked is sure to keep of the lookup's time, in
+// milliseconds, unless an equal share of what is left is less: more than an indexed lookup (well
+// under a millisecond), a lookup without indexes on a million items (1.6 s) or the lock wait
+// (kLockWaitMs) need.
+inline constexpr long kTurnKeptForEachLaterAccountMs = 5000;
+
 // The turns of the accounts of one lookup on the clock: each account, in order, has until the
-// end of its turn, which is its equal share of what is left of kLookupTimeMs among the accounts
-// still to be asked, itself included. No account can take the time that the later ones need,
-// however large its budget, and an account that answers early leaves its time to those after it.
+// end of its turn. Its turn is what is left of kLookupTimeMs less kTurnKeptForEachLaterAccountMs
+// for each account still to be asked after it, and never less than an equal share of what is
+// left among the accounts still to be asked, itself included. So one account may take most of the
+// time (a database without indexes of ten million items, in the first of two accounts), but none
+// can take the time that the later ones need, however large its budget; an account that answers
+// early leaves its time to those after it.
 //
 //   LookupTurns turns(accounts.size());
 //   for (const auto& account : accounts) {

@@ -352,6 +352,15 @@ TEST_F(HostileDatabaseTest, NoAccountTakesTheTimeOfTheAccountsAfterIt) {
   const auto third = turns.next();
   EXPECT_GE(third - start, milliseconds(3000));
   EXPECT_EQ(turns.next(), third);
+
+  // Where the lookup's time is ample, an account may take all of it but what each later account
+  // is sure to keep.
+  const auto now = std::chrono::steady_clock::now();
+  LookupTurns ample(3, milliseconds(kLookupTimeMs));
+  const auto firstOfThree = ample.next();
+  EXPECT_GE(firstOfThree - now, milliseconds(kLookupTimeMs - 2 * kTurnKeptForEachLaterAccountMs));
+  EXPECT_LE(firstOfThree - now,
+            milliseconds(kLookupTimeMs - 2 * kTurnKeptForEachLaterAccountMs + 50));
 }
 
 // 100 live rows for "x" share one item whose parent is itself, and stable_parents has no index:
