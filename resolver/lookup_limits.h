@@ -70,13 +70,14 @@ inline constexpr long kLookupTimeMs = 45000;
 // The processor time one account's queries may take: kQueryBudgetBaseMs, and
 // kQueryBudgetMsPerMiB more for each MiB that the database holds, up to kQueryBudgetMaxMs. An
 // indexed lookup takes well under a millisecond on any size. Without keys or indexes, SQLite
-// builds its automatic indexes once and then steps up the chain through them: measured, 0.6 s
-// on a million items (budget 6 s), 1.6 s on a million keyed items with three parent rows each
-// (7 s), 6.9 s on ten million items (53.9 s) and 19.8 s on ten million with three parent rows
-// each (45 s), for a folder 10 to 12 levels deep. A hostile database gets what its content
-// justifies, and never more than the cap. Only this thread's processor time counts, so waiting
-// for the disk or for a lock never spends it; the account's turn (LookupTurns) bounds its time
-// on the clock as well.
+// builds automatic indexes, and each step up the chain scans stable_parents once more: measured,
+// 0.6 s on a million items (budget 6 s), 1.6 s on a million keyed items with three parent rows
+// each (7 s), 6.9 s on ten million items (53.9 s) and 19.8 s on ten million with three parent rows
+// each (45 s), for a folder 10 to 12 levels deep. Each level more costs about 0.2 s on ten million
+// parent rows: the full 64 levels took 18.6 s on ten million items, and more than the lookup's
+// time with three parent rows each. A hostile database gets what its content justifies, and never
+// more than the cap. Only this thread's processor time counts, so waiting for the disk or for a
+// lock never spends it; the account's turn (LookupTurns) bounds its time on the clock as well.
 inline constexpr long kQueryBudgetBaseMs = 1000;
 inline constexpr long kQueryBudgetMsPerMiB = 64;
 inline constexpr long kQueryBudgetMaxMs = kLookupTimeMs;
