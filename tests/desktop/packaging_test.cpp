@@ -328,25 +328,28 @@ TEST(PackagingTest, InstallRefusesToReplaceAFileItDidNotWrite) {
   EXPECT_FALSE(std::filesystem::exists(dir.at("config/mimeapps.list")));
 }
 
+// A record that names a file outside the prefix, through ".." or, for an entry that keeps no
+// SHA-256 to compare, through a link in the prefix: nothing is removed.
 TEST(PackagingTest, UninstallRefusesARecordThatNamesFilesOutsideThePrefix) {
-  ScratchDir dir;
-  const std::string prefix = dir.at("prefix");
-  const std::string bystander = dir.makeFile("elsewhere/keep me.txt", "x");
-  const std::string inside = dir.makeFile("prefix/bin/quillane", "x");
-  const std::string record = dir.makeFile("prefix/share/quillane/installed-files",
-                                          inside + "\n" + prefix + "/../elsewhere/keep me.txt\n");
-  const Environment user{{"HOME", dir.makeFolder("home")},
-                         {"PATH", "/usr/bin:/bin"},
-                         {"XDG_CONFIG_HOME", dir.makeFolder("config")},
-                         {"XDG_DATA_HOME", dir.makeFolder("data")}};
-  const auto removed =
-      runProcess(std::string(QUILLANE_SOURCE_DIR) + "/scripts/install-handler",
-                 {"--build-dir", QUILLANE_BUILD_DIR, "--prefix", prefix, "--uninstall"}, user, 60s);
-  EXPECT_NE(removed.exitStatus, 0);
-  EXPECT_NE(removed.standardError.find("keep me.txt"), std::string::npos) << removed.standardError;
-  EXPECT_TRUE(std::filesystem::exists(bystander));
-  EXPECT_TRUE(std::filesystem::exists(inside)) << "nothing is removed";
-  EXPECT_TRUE(std::filesystem::exists(record));
+  for (const char* entry : {"prefix/../elsewhere/keep me.txt", "-\tprefix/out/keep me.txt"}) {
+    SCOPED_TRACE(entry);
+    ScratchDir dir;
+    const std::string prefix = dir.at("prefix");
+    const std::string bystander = dir.makeFile("elsewhere/keep me.txt", "x");
+    const std::string inside = dir.makeFile("prefix/bin/quillane", "x");
+    dir.makeSymlink("prefix/out", "../elsewhere");
+    std::string line = entry;
+    line.replace(line.find("prefix"), 6, prefix);
+    const std::string record =
+        dir.makeFile("prefix/share/quillane/installed-files", inside + "\n" + line + "\n");
+    const auto removed = install(prefix, searchingUser(dir, prefix), true);
+    EXPECT_NE(removed.exitStatus, 0);
+    EXPECT_NE(removed.standardError.find("keep me.txt"), std::string::npos)
+        << removed.standardError;
+    EXPECT_TRUE(std::filesystem::exists(bystander));
+    EXPECT_TRUE(std::filesystem::exists(inside)) << "nothing is removed";
+    EXPECT_TRUE(std::filesystem::exists(record));
+  }
 }
 
 // A record of the install that is a symbolic link would have the install write what it leads to:
