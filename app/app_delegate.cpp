@@ -11,6 +11,12 @@
 
 namespace quillane {
 
+// The accounts' turns end with the lookup's time, which leaves the walk on disk the last stall
+// limit of the disk deadline's total.
+static_assert(std::chrono::milliseconds(kLookupTimeMs) + kDiskWorkLimit <=
+                  kDiskWorkLimit * kDiskWorkTotalFactor,
+              "the lookup's time must leave the walk its time");
+
 namespace {
 
 constexpr char kHandledScheme[] = "tessaline";

@@ -1,7 +1,8 @@
 // The few file operations that the portable core makes on paths directly, below the FileSystem
-// seam: the header and the size of a database file (before SQLite opens it), whether a side file
-// is there at all, and the real location of a path. One file per platform implements them:
-// native_files_posix.cpp (POSIX) and platform/native_files_windows.cpp (Win32, UTF-16 at the call).
+// seam: the header and the sizes of a database file (before SQLite opens it), whether a side file
+// is there at all or is a regular file, and the real location of a path. One file per platform
+// implements them: native_files_posix.cpp (POSIX) and native_files_windows.cpp (Win32,
+// UTF-16 at the call).
 //
 // Paths are the core's: UTF-8, "/" between components. None of these writes anything. Any thread.
 #pragma once
@@ -20,6 +21,16 @@ bool readFileStart(const std::string& path, unsigned char* buffer, size_t size);
 
 // The size in bytes of what is at `path` (links followed), or nothing when it cannot be examined.
 std::optional<std::uint64_t> fileSize(const std::string& path);
+
+// The bytes of storage that the file at `path` (links followed) takes: less than its size for a
+// sparse file, whose holes hold nothing. Nothing when it cannot be examined or the system does
+// not say.
+std::optional<std::uint64_t> allocatedSize(const std::string& path);
+
+// Whether `path` (links followed) is a regular file that can be opened for reading. Found without
+// waiting: a FIFO, a device or a socket is never opened in a way that blocks, and is no regular
+// file. Leaves nothing open.
+bool isReadableRegularFile(const std::string& path);
 
 // True only when nothing at all is at `path`: not even a broken symbolic link. A location that
 // cannot be examined (no permission, an I/O error) is not missing.

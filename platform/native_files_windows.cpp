@@ -47,6 +47,22 @@ std::optional<std::uint64_t> fileSize(const std::string& path) {
   return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
+std::optional<std::uint64_t> allocatedSize(const std::string& path) {
+  // The size on disk: what a sparse or compressed file takes, not what it claims.
+  DWORD high = 0;
+  const DWORD low = GetCompressedFileSizeW(windows::windowsPath(path).c_str(), &high);
+  if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) {
+    return std::nullopt;
+  }
+  return (static_cast<std::uint64_t>(high) << 32) | low;
+}
+
+bool isReadableRegularFile(const std::string& path) {
+  // Without FILE_FLAG_BACKUP_SEMANTICS a folder does not open; a pipe or a device is no disk file.
+  const Handle file = openForReading(path, FILE_ATTRIBUTE_NORMAL);
+  return file && GetFileType(file.get()) == FILE_TYPE_DISK;
+}
+
 bool entryIsMissing(const std::string& path) {
   if (GetFileAttributesW(windows::windowsPath(path).c_str()) != INVALID_FILE_ATTRIBUTES) {
     return false;

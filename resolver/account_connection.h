@@ -2,7 +2,7 @@
 // (read_only_vfs.h), in the way its side files call for, and restricted (restrictConnection in
 // lookup_limits.h) before anything is prepared on it.
 //
-//   const HeapLimit heap(heapLimitBytes(databaseBytes));
+//   const HeapLimit heap(heapLimitBytes(databaseContentBytes(path)));
 //   AccountConnection db = openAccountDatabase(path, SideFiles::other);
 //   if (!db) return;   // the account knows nothing
 #pragma once

@@ -1,5 +1,5 @@
 // How whoever runs the lookups of the account databases (the disk deadline of the application
-// shell) hears of their progress and stops them. No SQLite type appears here: the caller needs
+// shell) hears of their progress and stops them, and how long one lookup may take in all. No SQLite type appears here: the caller needs
 // none, and SQLite stays the resolver's own dependency.
 #pragma once
 
@@ -19,5 +19,10 @@ struct LookupHooks {
 
 // Sets the hooks for every later lookup of the process. Safe from any thread.
 void setLookupHooks(LookupHooks hooks);
+
+// The time that one lookup gives all its accounts together, in milliseconds: the disk deadline
+// waits 60 s in all for a link (app/disk_deadline.h), and the walk on disk that follows the
+// lookup keeps the rest.
+inline constexpr long kLookupTimeMs = 45000;
 
 }  // namespace quillane

@@ -1,14 +1,17 @@
 // The bounds under which one account database is asked for a title chain. A database is outside
-// input: its tables, sizes and values are whatever its file says. Real databases stay far inside
-// every bound below, with or without their indexes, up to tens of millions of items; a database
+// input: its tables, sizes and values are whatever its file says. Real databases stay inside
+// every bound below, with or without their keys and indexes, up to ten million items; a database
 // that reaches one counts as not knowing the item, like a damaged one. docs/limits.md states them
 // all.
 //
-//   const HeapLimit heap(heapLimitBytes(size));  // before the connection is opened
+//   LookupTurns turns(accountCount);              // once for the lookup
+//   const auto turnEnd = turns.next();            // for each account, in order
+//   const std::uint64_t held = databaseContentBytes(path);
+//   const HeapLimit heap(heapLimitBytes(held));   // before the connection is opened
 //   ... open ...
-//   if (!restrictConnection(db)) return;         // before anything is prepared
-//   const LockWait lockWait(db);
-//   const QueryBudget budget(db, queryBudgetMs(databaseBytes));
+//   if (!restrictConnection(db)) return;          // before anything is prepared
+//   const LockWait lockWait(db, turnEnd);
+//   const QueryBudget budget(db, queryBudgetMs(held), turnEnd);
 //   if (!chainTablesArePlain(db)) return;
 //   ... prepare, bind, step at most kMaxChainRows times ...
 #pragma once
@@ -16,42 +19,89 @@
 #include <sqlite3.h>
 #include <time.h>
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "resolver/chain_bounds.h"
 #include "resolver/lookup_hooks.h"
 
 namespace quillane {
 
-// All the memory that SQLite may hold while one account is asked: kHeapLimitBaseBytes, and
-// one byte more for every two bytes of the database and its -wal, up to kHeapLimitMaxBytes.
-// An indexed lookup peaks at about 250 KB on a million items, and a query that scans fills at
-// most the page cache (2 MB by default). Without the indexes SQLite builds an automatic index
-// on stable_parents in memory, which grows with the table: measured, 21.6 MB on a million items
-// (104 MiB, limit 60 MiB) and 202 MB on ten million (1,056 MiB, limit 536 MiB). A hostile
-// database gets what its size justifies, and never more than the cap. Freed memory stays with
-// the process, so its peak resident size can reach about twice the peak.
-inline constexpr sqlite3_int64 kHeapLimitBaseBytes = 8 * 1024 * 1024;
-inline constexpr sqlite3_int64 kHeapLimitMaxBytes = 1024 * 1024 * 1024;
+// What an account database holds, in bytes: the pages that its header counts (page count times
+// page size, when the header's count is valid, else the pages of the file), less those on its
+// free list, and no more than the file's storage on disk; and, for a database in WAL mode, its
+// -wal by the storage that it takes. Every budget below is sized by it, never by a file's
+// apparent size: a sparse file that claims 100 GiB holds what its few pages hold. 0 for a file
+// that cannot be read. Reads the first 100 bytes of the file, without waiting for a writer.
+std::uint64_t databaseContentBytes(const std::string& databasePath);
 
-// The heap limit of a database whose file and -wal hold `databaseBytes` together.
-sqlite3_int64 heapLimitBytes(std::uint64_t databaseBytes);
+// All the memory that SQLite may hold while one account is asked: kHeapLimitBaseBytes, and
+// five bytes more for every four that the database holds (databaseContentBytes), up to
+// kHeapLimitMaxBytes. An indexed lookup peaks at about 250 KB on a million items, and a query
+// that scans fills at most the page cache (2 MB by default). Without keys or indexes SQLite
+// builds automatic indexes on both tables in memory, which together copy most of what the
+// tables hold: measured, a peak of 63 MB on a million items (a 79 MiB file, limit 115 MiB), 60 MB
+// on a million keyed items with three parent rows each (94 MiB, limit 133 MiB), 632 MB on ten
+// million items without keys (827 MiB, limit 1,049 MiB) and 1,064 MB on ten million with three
+// parent rows each (1,156 MiB, limit 1,461 MiB); a table of parent rows alone needs about as
+// much memory as it holds. A hostile database gets what its content justifies, and never more
+// than the cap. Freed memory stays with the process, so its peak resident size follows the peak.
+inline constexpr sqlite3_int64 kHeapLimitBaseBytes = 16 * 1024 * 1024;
+inline constexpr sqlite3_int64 kHeapLimitMaxBytes = sqlite3_int64{2} * 1024 * 1024 * 1024;
+
+// The heap limit of a database that holds `contentBytes` (databaseContentBytes).
+sqlite3_int64 heapLimitBytes(std::uint64_t contentBytes);
 
 // The processor time one account's queries may take: kQueryBudgetBaseMs, and
-// kQueryBudgetMsPerMiB more for each MiB of the database and its -wal, up to kQueryBudgetMaxMs
-// (the most the disk deadline waits in all). An indexed lookup takes well under a millisecond
-// on any size. Without the indexes, SQLite builds an automatic index for the join and scans
-// stable_parents once for each step up: measured, 1.2 s on a million items (budget 7.6 s) and
-// 11.5 s on ten million (1,056 MiB, budget 60 s) at a depth of 11; each step up costs about
-// 55 ns a parent row more, so a chain of the full 64 steps fits on a few million items. A
-// hostile database gets what its size justifies, and never more than the cap. Only this
-// thread's processor time counts, so waiting for the disk or for a lock never spends it.
+// kQueryBudgetMsPerMiB more for each MiB that the database holds, up to kQueryBudgetMaxMs. An
+// indexed lookup takes well under a millisecond on any size. Without keys or indexes, SQLite
+// builds automatic indexes, and each step up the chain scans stable_parents once more: measured,
+// 0.6 s on a million items (budget 6 s), 1.6 s on a million keyed items with three parent rows
+// each (7 s), 6.9 s on ten million items (53.9 s) and 19.8 s on ten million with three parent rows
+// each (45 s), for a folder 10 to 12 levels deep. Each level more costs about 0.2 s on ten million
+// parent rows: the full 64 levels took 18.6 s on ten million items, and more than the lookup's
+// time with three parent rows each. A hostile database gets what its content justifies, and never
+// more than the cap. Only this thread's processor time counts, so waiting for the disk or for a
+// lock never spends it; the account's turn (LookupTurns) bounds its time on the clock as well.
 inline constexpr long kQueryBudgetBaseMs = 1000;
 inline constexpr long kQueryBudgetMsPerMiB = 64;
-inline constexpr long kQueryBudgetMaxMs = 60000;
+inline constexpr long kQueryBudgetMaxMs = kLookupTimeMs;
 
-// The budget of a database whose file and -wal hold `databaseBytes` together.
-long queryBudgetMs(std::uint64_t databaseBytes);
+// The budget of a database that holds `contentBytes` (databaseContentBytes).
+long queryBudgetMs(std::uint64_t contentBytes);
+
+// What each account after the one being asked is sure to keep of the lookup's time, in
+// milliseconds, unless an equal share of what is left is less: more than an indexed lookup (well
+// under a millisecond), a lookup without indexes on a million items (1.6 s) or the lock wait
+// (kLockWaitMs) need.
+inline constexpr long kTurnKeptForEachLaterAccountMs = 5000;
+
+// The turns of the accounts of one lookup on the clock: each account, in order, has until the
+// end of its turn. Its turn is what is left of kLookupTimeMs less kTurnKeptForEachLaterAccountMs
+// for each account still to be asked after it, and never less than an equal share of what is
+// left among the accounts still to be asked, itself included. So one account may take most of the
+// time (a database without indexes of ten million items, in the first of two accounts), but none
+// can take the time that the later ones need, however large its budget; an account that answers
+// early leaves its time to those after it.
+//
+//   LookupTurns turns(accounts.size());
+//   for (const auto& account : accounts) {
+//     const auto turnEnd = turns.next();   // also for an account that is passed over
+//     ... LockWait(db, turnEnd) ... QueryBudget(db, budgetMs, turnEnd) ...
+//   }
+class LookupTurns {
+ public:
+  explicit LookupTurns(size_t accounts,
+                       std::chrono::milliseconds total = std::chrono::milliseconds(kLookupTimeMs));
+  // The end of the next account's turn, from now. Past the last account, the end of the lookup.
+  std::chrono::steady_clock::time_point next();
+
+ private:
+  std::chrono::steady_clock::time_point end_;
+  size_t left_;
+};
 
 // How long one account waits, in all, on locks that another connection (Google Drive for
 // desktop) holds, in milliseconds. Each of its SQLite calls that meets a lock retries within
@@ -80,11 +130,13 @@ class HeapLimit {
 bool restrictConnection(sqlite3* db);
 
 // Interrupts the statements of `db` (SQLITE_INTERRUPT) once this thread has spent `budgetMs` of
-// processor time since the guard was made, or as soon as the stop hook asks; reports progress
-// meanwhile. Removes its handler when destroyed.
+// processor time since the guard was made, once the clock reaches `turnEnd`, or as soon as the
+// stop hook asks; reports progress meanwhile. Removes its handler when destroyed.
 class QueryBudget {
  public:
-  QueryBudget(sqlite3* db, long budgetMs);
+  QueryBudget(
+      sqlite3* db, long budgetMs,
+      std::chrono::steady_clock::time_point turnEnd = std::chrono::steady_clock::time_point::max());
   ~QueryBudget();
   QueryBudget(const QueryBudget&) = delete;
   QueryBudget& operator=(const QueryBudget&) = delete;
@@ -93,13 +145,22 @@ class QueryBudget {
   static int spent(void* budget);
   sqlite3* db_;
   timespec deadline_{};
+  std::chrono::steady_clock::time_point turnEnd_;
 };
 
-// Waits on the locks that `db` meets, kLockWaitMs in all for the guard's lifetime, reporting
-// progress while it waits; stops waiting when the stop hook asks. Replaces SQLite's busy timeout.
+// Whether the turn of the account that this thread is asking, the one of the QueryBudget in force
+// on it, has ended. False while no QueryBudget is in force on this thread. SQLite's own pauses
+// between retries (of a -wal that it cannot make sense of, say) go by it: past the turn they no
+// longer wait.
+bool accountTurnIsOver();
+
+// Waits on the locks that `db` meets, kLockWaitMs in all for the guard's lifetime and never past
+// `turnEnd`, reporting progress while it waits; stops waiting when the stop hook asks. Replaces
+// SQLite's busy timeout.
 class LockWait {
  public:
-  explicit LockWait(sqlite3* db);
+  explicit LockWait(sqlite3* db, std::chrono::steady_clock::time_point turnEnd =
+                                     std::chrono::steady_clock::time_point::max());
   ~LockWait();
   LockWait(const LockWait&) = delete;
   LockWait& operator=(const LockWait&) = delete;
@@ -107,6 +168,7 @@ class LockWait {
  private:
   static int retry(void* wait, int count);
   sqlite3* db_;
+  std::chrono::steady_clock::time_point turnEnd_;
   int waitedMs_ = 0;
 };
 

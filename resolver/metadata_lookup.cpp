@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <memory>
 #include <string_view>
 
@@ -52,15 +53,6 @@ bool headerSaysWal(const std::string& databasePath) {
          header[19] == 2;
 }
 
-// The bytes of the database file and of its -wal, if any: what the database can hold.
-std::uint64_t databaseBytes(const std::string& databasePath) {
-  std::uint64_t bytes = 0;
-  for (const std::string& path : {databasePath, databasePath + "-wal"}) {
-    bytes += fileSize(path).value_or(0);
-  }
-  return bytes;
-}
-
 // A title as it is kept: the text up to its first NUL, as SQLite gives it. Longer than
 // kMaxTitleBytes, it is cut there and marked with "…", which leaves it longer than any name that
 // a walk tests on disk (chain_matching.h), so the walk stops at it.
@@ -87,16 +79,16 @@ std::string keptTitle(const char* title, int bytes) {
 // database that cannot be read that way (a rollback journal left hot by a crash needs writing
 // to roll back; a writer holding the database in exclusive locking mode) knows nothing.
 TitleChain queryAccount(const std::string& databasePath, const std::string& identifier,
-                        SideFiles sideFiles) {
+                        SideFiles sideFiles, std::chrono::steady_clock::time_point turnEnd) {
   TitleChain chain;
-  const std::uint64_t bytes = databaseBytes(databasePath);
+  const std::uint64_t bytes = databaseContentBytes(databasePath);
   const HeapLimit heap(heapLimitBytes(bytes));  // also covers the open, which reads a page
   const AccountConnection connection = openAccountDatabase(databasePath, sideFiles);
   if (!connection) {
     return chain;
   }
-  const LockWait lockWait(connection.get());
-  const QueryBudget budget(connection.get(), queryBudgetMs(bytes));
+  const LockWait lockWait(connection.get(), turnEnd);
+  const QueryBudget budget(connection.get(), queryBudgetMs(bytes), turnEnd);
   if (!chainTablesArePlain(connection.get())) {
     return chain;
   }
@@ -133,7 +125,10 @@ TitleChain queryAccount(const std::string& databasePath, const std::string& iden
 std::optional<TitleChain> DriveResolver::lookupChain(const std::string& identifier) const {
   const FileURL driveFs = layout_ != nullptr ? layout_->accountsFolder()
                                              : home_.appendingPathComponent(kDriveFsFolder, true);
-  for (const FileURL& account : subdirectories(driveFs)) {
+  const std::vector<FileURL> accounts = subdirectories(driveFs);
+  LookupTurns turns(accounts.size());
+  for (const FileURL& account : accounts) {
+    const auto turnEnd = turns.next();
     const FileURL database = account.appendingPathComponent(kDatabaseName);
     // Only a regular file can be a database; anything else (a folder, a FIFO that would block
     // the open until some writer came) is passed over like a missing file.
@@ -144,7 +139,7 @@ std::optional<TitleChain> DriveResolver::lookupChain(const std::string& identifi
         headerSaysWal(database.path()) && !fm_.exists(database.path() + "-wal")
             ? SideFiles::walWithoutLog
             : SideFiles::other;
-    TitleChain chain = queryAccount(database.path(), identifier, sideFiles);
+    TitleChain chain = queryAccount(database.path(), identifier, sideFiles, turnEnd);
     if (!chain.titles.empty()) {
       return chain;
     }

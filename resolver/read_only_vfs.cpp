@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/native_files.h"
+#include "resolver/lookup_limits.h"
 
 namespace quillane {
 
@@ -18,6 +19,9 @@ struct ReadOnlyFile {
   sqlite3_file* real;
   // The database has no -shm: SQLite keeps this connection's wal-index in its heap.
   bool privateIndex;
+  // The database's -shm is there but is no regular file (a FIFO, a folder): no wal-index can be
+  // read from it.
+  bool unusableIndex;
 };
 
 sqlite3_vfs* defaultVfs(sqlite3_vfs* vfs) {
@@ -28,6 +32,9 @@ sqlite3_file* real(sqlite3_file* file) {
 }
 bool privateIndex(sqlite3_file* file) {
   return reinterpret_cast<ReadOnlyFile*>(file)->privateIndex;
+}
+bool unusableIndex(sqlite3_file* file) {
+  return reinterpret_cast<ReadOnlyFile*>(file)->unusableIndex;
 }
 
 int closeFile(sqlite3_file* file) {
@@ -77,22 +84,26 @@ int shmMap(sqlite3_file* file, int page, int pageSize, int extend, void volatile
     *memory = nullptr;
     return SQLITE_READONLY_CANTINIT;
   }
+  if (unusableIndex(file)) {
+    *memory = nullptr;
+    return SQLITE_IOERR_SHMOPEN;
+  }
   return real(file)->pMethods->xShmMap(real(file), page, pageSize, extend, memory);
 }
 int shmLock(sqlite3_file* file, int offset, int count, int flags) {
-  if (privateIndex(file)) {
+  if (privateIndex(file) || unusableIndex(file)) {
     return SQLITE_OK;
   }
   return real(file)->pMethods->xShmLock(real(file), offset, count, flags);
 }
 void shmBarrier(sqlite3_file* file) {
-  if (!privateIndex(file)) {
+  if (!privateIndex(file) && !unusableIndex(file)) {
     real(file)->pMethods->xShmBarrier(real(file));
   }
 }
 // Never deletes the -shm: the deletion flag is dropped.
 int shmUnmap(sqlite3_file* file, int) {
-  if (privateIndex(file)) {
+  if (privateIndex(file) || unusableIndex(file)) {
     return SQLITE_OK;
   }
   return real(file)->pMethods->xShmUnmap(real(file), 0);
@@ -126,18 +137,22 @@ const sqlite3_io_methods kFileMethods = {
     unfetch,
 };
 
-// Temporary files (temp_store is memory) and anything without a name are refused; every other
-// file is opened read-only, never created, and never deleted on close.
+// Temporary files (temp_store is memory), anything without a name and anything that is not a
+// regular file are refused; every other file is opened read-only, never created, and never
+// deleted on close. The default VFS opens a file in a way that would wait for a FIFO's writer, so
+// the kind is found first, by a look that never waits (a FIFO named -wal, -shm or -journal, or
+// named like the database, is no file that SQLite can use).
 int openFile(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
   auto* wrapper = reinterpret_cast<ReadOnlyFile*>(file);
   wrapper->base.pMethods = nullptr;
   wrapper->real = reinterpret_cast<sqlite3_file*>(wrapper + 1);
   wrapper->real->pMethods = nullptr;
   wrapper->privateIndex = false;
+  wrapper->unusableIndex = false;
   constexpr int kTemporary = SQLITE_OPEN_TEMP_DB | SQLITE_OPEN_TEMP_JOURNAL |
                              SQLITE_OPEN_TRANSIENT_DB | SQLITE_OPEN_SUBJOURNAL |
                              SQLITE_OPEN_SUPER_JOURNAL | SQLITE_OPEN_DELETEONCLOSE;
-  if (name == nullptr || (flags & kTemporary) != 0) {
+  if (name == nullptr || (flags & kTemporary) != 0 || !isReadableRegularFile(name)) {
     return SQLITE_CANTOPEN;
   }
   const int readOnlyFlags =
@@ -153,7 +168,9 @@ int openFile(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, 
     return opened;
   }
   if ((flags & SQLITE_OPEN_MAIN_DB) != 0) {
-    wrapper->privateIndex = entryIsMissing(std::string(name) + "-shm");
+    const std::string index = std::string(name) + "-shm";
+    wrapper->privateIndex = entryIsMissing(index);
+    wrapper->unusableIndex = !wrapper->privateIndex && !isReadableRegularFile(index);
   }
   wrapper->base.pMethods = &kFileMethods;
   return SQLITE_OK;
@@ -183,7 +200,13 @@ void dlClose(sqlite3_vfs* vfs, void* handle) {
 int randomness(sqlite3_vfs* vfs, int size, char* out) {
   return defaultVfs(vfs)->xRandomness(defaultVfs(vfs), size, out);
 }
+// SQLite pauses between its retries of a read that it cannot begin (a -wal whose header does not
+// match what it read before, retried about 100 times over 10 s): once the account's turn is over
+// the pauses end, so that the retries are soon spent.
 int sleepFor(sqlite3_vfs* vfs, int microseconds) {
+  if (accountTurnIsOver()) {
+    return 0;
+  }
   return defaultVfs(vfs)->xSleep(defaultVfs(vfs), microseconds);
 }
 int currentTime(sqlite3_vfs* vfs, double* now) {

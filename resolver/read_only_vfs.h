@@ -3,7 +3,10 @@
 //
 // It wraps the platform's default VFS. Every file is opened read-only and never created, so a
 // side file that is missing stays missing (a WAL database whose -wal is missing cannot be opened
-// through it: open such a database as immutable). Writes, truncations and deletions fail.
+// through it: open such a database as immutable). Writes, truncations and deletions fail. Only
+// regular files are opened, and no open waits: a database, -wal, -journal or -shm that is a FIFO,
+// a device or a folder cannot be opened (a -shm of that kind fails the first read of the
+// wal-index), so its connection fails at once instead of waiting for a FIFO's writer.
 //
 // The wal-index: when a WAL database has its -wal but no -shm, no other connection is using it
 // (a connection in normal locking mode always has the -shm). The shared-memory calls then answer

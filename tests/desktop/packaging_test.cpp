@@ -30,6 +30,34 @@ bool holds(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
+// A scratch user whose desktop looks for applications in `prefix`/share too.
+Environment searchingUser(ScratchDir& dir, const std::string& prefix) {
+  return {{"HOME", dir.makeFolder("home")},
+          {"PATH", "/usr/bin:/bin"},
+          {"XDG_CONFIG_HOME", dir.makeFolder("config")},
+          {"XDG_DATA_HOME", dir.makeFolder("data")},
+          {"XDG_DATA_DIRS", prefix + "/share:/usr/share"}};
+}
+
+// Every entry below `folder`, links not followed.
+std::vector<std::string> entriesBelow(const std::string& folder) {
+  std::vector<std::string> entries;
+  for (const auto& found : std::filesystem::recursive_directory_iterator(folder)) {
+    entries.push_back(found.path().string());
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+testing::ProcessResult install(const std::string& prefix, const Environment& user,
+                               bool uninstall = false) {
+  std::vector<std::string> arguments = {"--build-dir", QUILLANE_BUILD_DIR, "--prefix", prefix};
+  if (uninstall) {
+    arguments.push_back("--uninstall");
+  }
+  return runProcess(kScript, arguments, user, 120s);
+}
+
 TEST(PackagingTest, InstallRegistersTheHandlerAndUninstallTakesItAllAway) {
   DesktopSession& session = DesktopSession::current();
   ScratchDir dir;
@@ -134,7 +162,8 @@ TEST(PackagingTest, ReinstallIntoAFreshPrefixAndUninstallLeaveNoFolder) {
   const Environment user{{"HOME", dir.makeFolder("home")},
                          {"PATH", "/usr/bin:/bin"},
                          {"XDG_CONFIG_HOME", dir.makeFolder("config")},
-                         {"XDG_DATA_HOME", dir.makeFolder("data")}};
+                         {"XDG_DATA_HOME", dir.makeFolder("data")},
+                         {"XDG_DATA_DIRS", dir.at("made/prefix/share") + ":/usr/share"}};
   const std::vector<std::string> install = {"--build-dir", QUILLANE_BUILD_DIR, "--prefix",
                                             dir.at("made/prefix")};
   for (int round = 0; round < 2; ++round) {
@@ -210,12 +239,14 @@ testing::ProcessResult runInScratchRoot(const std::string& script, const std::st
       user, 240s);
 }
 
+// A desktop that looks for applications in /share too, where the prefix / puts them.
 Environment rootUser(ScratchDir& dir) {
   return {{"HOME", dir.makeFolder("home")},
           {"PATH", "/usr/sbin:/usr/bin:/sbin:/bin"},
           {"TMPDIR", dir.makeFolder("tmp")},
           {"XDG_CONFIG_HOME", dir.makeFolder("config")},
-          {"XDG_DATA_HOME", dir.makeFolder("data")}};
+          {"XDG_DATA_HOME", dir.makeFolder("data")},
+          {"XDG_DATA_DIRS", "/share:/usr/local/share:/usr/share"}};
 }
 
 // The prefix / puts Quillane in /bin, /libexec, /share, ..., and the uninstall must find all of it
@@ -280,10 +311,7 @@ TEST(PackagingTest, InstallRefusesToReplaceAFileItDidNotWrite) {
   ScratchDir dir;
   const std::string prefix = dir.at("prefix");
   const std::string own = dir.makeFile("prefix/bin/quillane", "the user's own");
-  const Environment user{{"HOME", dir.makeFolder("home")},
-                         {"PATH", "/usr/bin:/bin"},
-                         {"XDG_CONFIG_HOME", dir.makeFolder("config")},
-                         {"XDG_DATA_HOME", dir.makeFolder("data")}};
+  const Environment user = searchingUser(dir, prefix);
   const auto installed =
       runProcess(kScript, {"--build-dir", QUILLANE_BUILD_DIR, "--prefix", prefix}, user, 120s);
   EXPECT_NE(installed.exitStatus, 0);
@@ -300,25 +328,113 @@ TEST(PackagingTest, InstallRefusesToReplaceAFileItDidNotWrite) {
   EXPECT_FALSE(std::filesystem::exists(dir.at("config/mimeapps.list")));
 }
 
+// A record that names a file outside the prefix, through ".." or, for an entry that keeps no
+// SHA-256 to compare, through a link in the prefix: nothing is removed.
 TEST(PackagingTest, UninstallRefusesARecordThatNamesFilesOutsideThePrefix) {
+  for (const char* entry : {"prefix/../elsewhere/keep me.txt", "-\tprefix/out/keep me.txt"}) {
+    SCOPED_TRACE(entry);
+    ScratchDir dir;
+    const std::string prefix = dir.at("prefix");
+    const std::string bystander = dir.makeFile("elsewhere/keep me.txt", "x");
+    const std::string inside = dir.makeFile("prefix/bin/quillane", "x");
+    dir.makeSymlink("prefix/out", "../elsewhere");
+    std::string line = entry;
+    line.replace(line.find("prefix"), 6, prefix);
+    const std::string record =
+        dir.makeFile("prefix/share/quillane/installed-files", inside + "\n" + line + "\n");
+    const auto removed = install(prefix, searchingUser(dir, prefix), true);
+    EXPECT_NE(removed.exitStatus, 0);
+    EXPECT_NE(removed.standardError.find("keep me.txt"), std::string::npos)
+        << removed.standardError;
+    EXPECT_TRUE(std::filesystem::exists(bystander));
+    EXPECT_TRUE(std::filesystem::exists(inside)) << "nothing is removed";
+    EXPECT_TRUE(std::filesystem::exists(record));
+  }
+}
+
+// A record of the install that is a symbolic link would have the install write what it leads to:
+// the install refuses, says why, and writes nothing, neither there nor in the prefix.
+TEST(PackagingTest, InstallRefusesARecordThatIsALink) {
+  for (const char* record : {"installed-files", "created", "previous-default"}) {
+    SCOPED_TRACE(record);
+    ScratchDir dir;
+    const std::string prefix = dir.at("prefix");
+    const std::string bystander = dir.makeFile("dotfiles/keep me", "the user's own\n");
+    dir.makeSymlink(std::string("prefix/share/quillane/") + record, "../../../dotfiles/keep me");
+    const auto before = entriesBelow(prefix);
+    const auto installed = install(prefix, searchingUser(dir, prefix));
+    EXPECT_NE(installed.exitStatus, 0);
+    EXPECT_NE(installed.standardError.find(prefix + "/share/quillane/" + record), std::string::npos)
+        << installed.standardError;
+    EXPECT_EQ(readFile(bystander), "the user's own\n");
+    EXPECT_EQ(entriesBelow(prefix), before);
+    EXPECT_FALSE(std::filesystem::exists(dir.at("config/mimeapps.list")));
+  }
+}
+
+// A prefix whose bin folder is a link to a folder of the user's: the executable goes there, and
+// the uninstall removes it from there again and unregisters the handler.
+TEST(PackagingTest, APrefixWhoseBinIsALinkInstallsAndUninstallsThroughIt) {
   ScratchDir dir;
   const std::string prefix = dir.at("prefix");
-  const std::string bystander = dir.makeFile("elsewhere/keep me.txt", "x");
-  const std::string inside = dir.makeFile("prefix/bin/quillane", "x");
-  const std::string record = dir.makeFile("prefix/share/quillane/installed-files",
-                                          inside + "\n" + prefix + "/../elsewhere/keep me.txt\n");
+  dir.makeFolder("own bin");
+  dir.makeSymlink("prefix/bin", "../own bin");
+  const Environment user = searchingUser(dir, prefix);
+  const auto installed = install(prefix, user);
+  ASSERT_EQ(installed.exitStatus, 0) << installed.standardError;
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.at("own bin/quillane")));
+
+  const auto removed = install(prefix, user, true);
+  EXPECT_EQ(removed.exitStatus, 0) << removed.standardError;
+  EXPECT_EQ(entriesBelow(dir.at("own bin")), std::vector<std::string>{});
+  EXPECT_EQ(entriesBelow(prefix), std::vector<std::string>{prefix + "/bin"});
+  EXPECT_EQ(readFile(dir.at("config/mimeapps.list")).find("quillane.desktop"), std::string::npos);
+}
+
+// A file that the user put in place of an installed one is the user's: a second install refuses
+// to write over it, and the uninstall keeps it, says so, and removes the rest.
+TEST(PackagingTest, UninstallKeepsAFileThatTheUserPutInPlaceOfAnInstalledOne) {
+  ScratchDir dir;
+  const std::string prefix = dir.at("prefix");
+  const Environment user = searchingUser(dir, prefix);
+  ASSERT_EQ(install(prefix, user).exitStatus, 0);
+  const std::string replaced = prefix + "/bin/quillane";
+  std::filesystem::remove(replaced);
+  dir.makeFile("prefix/bin/quillane", "#!/bin/sh\necho the user's own\n");
+
+  const auto again = install(prefix, user);
+  EXPECT_NE(again.exitStatus, 0);
+  EXPECT_NE(again.standardError.find(replaced + " has changed since an install of this script"),
+            std::string::npos)
+      << again.standardError;
+
+  const auto removed = install(prefix, user, true);
+  EXPECT_EQ(removed.exitStatus, 0) << removed.standardError;
+  EXPECT_NE(removed.standardError.find("kept " + replaced), std::string::npos)
+      << removed.standardError;
+  EXPECT_EQ(readFile(replaced), "#!/bin/sh\necho the user's own\n");
+  EXPECT_EQ(entriesBelow(prefix), (std::vector<std::string>{prefix + "/bin", replaced}));
+}
+
+// No desktop would find the handler in a prefix whose share folder it does not search: the install
+// says so, fails, and writes nothing (no prefix, no association, no empty section).
+TEST(PackagingTest, InstallIntoAPrefixThatNoDesktopSearchesSaysSoAndWritesNothing) {
+  ScratchDir dir;
+  const std::string prefix = dir.at("unsearched/prefix");
   const Environment user{{"HOME", dir.makeFolder("home")},
                          {"PATH", "/usr/bin:/bin"},
                          {"XDG_CONFIG_HOME", dir.makeFolder("config")},
-                         {"XDG_DATA_HOME", dir.makeFolder("data")}};
-  const auto removed =
-      runProcess(std::string(QUILLANE_SOURCE_DIR) + "/scripts/install-handler",
-                 {"--build-dir", QUILLANE_BUILD_DIR, "--prefix", prefix, "--uninstall"}, user, 60s);
-  EXPECT_NE(removed.exitStatus, 0);
-  EXPECT_NE(removed.standardError.find("keep me.txt"), std::string::npos) << removed.standardError;
-  EXPECT_TRUE(std::filesystem::exists(bystander));
-  EXPECT_TRUE(std::filesystem::exists(inside)) << "nothing is removed";
-  EXPECT_TRUE(std::filesystem::exists(record));
+                         {"XDG_DATA_HOME", dir.makeFolder("data")},
+                         {"XDG_DATA_DIRS", "/usr/local/share:/usr/share"}};
+  const auto installed = install(prefix, user);
+  EXPECT_NE(installed.exitStatus, 0);
+  EXPECT_NE(installed.standardError.find("no desktop looks for applications in " + prefix +
+                                         "/share/applications"),
+            std::string::npos)
+      << installed.standardError;
+  EXPECT_EQ(installed.standardOutput.find("handler of tessaline: links ("), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir.at("unsearched")));
+  EXPECT_EQ(entriesBelow(dir.at("config")), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -45,6 +45,9 @@ struct Connection {
   sqlite3* db = nullptr;
 };
 
+// Commits "late" (My Drive / Late) to a WAL database's -wal and leaves it there.
+const std::string kLateSql = "PRAGMA wal_autocheckpoint=0;" + insertFolderSql(3, "late", "Late", 1);
+
 struct BadDatabase {
   const char* name;
   // Puts the bad thing in the place of the database of account "a".
@@ -83,6 +86,25 @@ std::vector<BadDatabase> badDatabases() {
        [](const DriveHome& home) {
          fs::create_directories(home.account("a"));
          ASSERT_EQ(mkfifo(home.database("a").c_str(), 0644), 0);
+       }},
+      // A side file that is a FIFO: opening it to read would wait for a writer that never comes.
+      {"WalLogIsAFifo",
+       [](const DriveHome& home) {
+         home.writeDatabase("a", chainDatabase(), {.indexes = true, .wal = true});
+         ASSERT_EQ(mkfifo((home.database("a") + "-wal").c_str(), 0644), 0);
+       }},
+      {"WalIndexIsAFifo",
+       [](const DriveHome& home) {
+         home.writeDatabase("a", chainDatabase(), {.indexes = true, .wal = true});
+         ASSERT_TRUE(DriveFsWriter(home.database("a"), kLateSql, WriterEnd::crashes).ran());
+         ASSERT_TRUE(fs::exists(home.database("a") + "-wal"));
+         fs::remove(home.database("a") + "-shm");
+         ASSERT_EQ(mkfifo((home.database("a") + "-shm").c_str(), 0644), 0);
+       }},
+      {"JournalIsAFifo",
+       [](const DriveHome& home) {
+         home.writeDatabase("a", chainDatabase());
+         ASSERT_EQ(mkfifo((home.database("a") + "-journal").c_str(), 0644), 0);
        }},
       {"ItemsLackAColumn",
        [](const DriveHome& home) {
@@ -235,8 +257,6 @@ struct SideFileLayout {
   // Whether "late" is asked for too (each link that meets a held lock waits out the timeout).
   bool asksLate = true;
 };
-
-const std::string kLateSql = "PRAGMA wal_autocheckpoint=0;" + insertFolderSql(3, "late", "Late", 1);
 
 std::unique_ptr<DriveFsWriter> writer(const DriveHome& home, const std::string& sql,
                                       WriterEnd end) {
