@@ -28,13 +28,8 @@ export async function waitFor(check, what, timeoutMs = 10000) {
   }
 }
 
-/**
- * Right-clicks at the point `x`, `y` of the display and waits for the window
- * of a menu that this opens (Chromium draws its menus in windows of their
- * own). Returns that window and its height in pixels.
- */
-export async function rightClickForMenuWindow(env, { x, y }) {
-  const before = visibleWindows(env);
+/** Right-clicks at the point `x`, `y` of the display. */
+export function rightClickAt(env, { x, y }) {
   const [toX, toY] = [Math.round(x), Math.round(y)];
   const at = xdotool(env, 'getmouselocation', '--shell');
   // `mousemove --sync` waits for the pointer to move, which it does not
@@ -43,6 +38,16 @@ export async function rightClickForMenuWindow(env, { x, y }) {
     xdotool(env, 'mousemove', '--sync', toX, toY);
   }
   xdotool(env, 'click', 3);
+}
+
+/**
+ * Right-clicks at the point `x`, `y` of the display and waits for the window
+ * of a menu that this opens (Chromium draws its menus in windows of their
+ * own). Returns that window and its height in pixels.
+ */
+export async function rightClickForMenuWindow(env, point) {
+  const before = visibleWindows(env);
+  rightClickAt(env, point);
   const window = await waitFor(
     () => [...visibleWindows(env)].find((w) => !before.has(w)),
     'a context menu window',
