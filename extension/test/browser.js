@@ -14,6 +14,7 @@
 // a stub page through request routing. Playwright's own switches turn off
 // the upgrade of http addresses to https, so an `http:` row stays `http:`.
 import { execFileSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -41,6 +42,16 @@ const HEADFUL_FLAGS = [
   // sandbox is off as root), which would move the page while it slides in.
   '--test-type',
 ];
+
+/**
+ * The browser's id for an extension with manifest key `key`: the first 32
+ * hex digits of the SHA-256 of the key, each written as a letter a to p.
+ */
+export function extensionIdForKey(key) {
+  const hex = createHash('sha256').update(Buffer.from(key, 'base64')).digest('hex');
+  const letter = (digit) => String.fromCharCode(97 + parseInt(digit, 16));
+  return [...hex.slice(0, 32)].map(letter).join('');
+}
 
 /** Makes a fresh scratch folder; the caller removes it with `removeScratch`. */
 export function makeScratch(prefix) {

@@ -92,13 +92,17 @@ describe('the context-menu entry in headful Firefox', () => {
       return { x: window.mozInnerScreenX + box.left, y: window.mozInnerScreenY + box.top };
     });
     if (!selector) return { x: origin.x + x, y: origin.y + y };
+    const element = `document.querySelector(${JSON.stringify(selector)})`;
     const { result } = await button.firefox.send('script.evaluate', {
-      expression: `JSON.stringify(document.querySelector(${JSON.stringify(selector)}).getClientRects()[0])`,
+      expression: `JSON.stringify(${element}.getClientRects()[0])`,
       target: { context: button.context },
       awaitPromise: false,
     });
     const box = JSON.parse(result.value);
-    return { x: origin.x + box.x + Math.min(box.width / 2, 40), y: origin.y + box.y + box.height / 2 };
+    return {
+      x: origin.x + box.x + Math.min(box.width / 2, 40),
+      y: origin.y + box.y + box.height / 2,
+    };
   }
 
   const menuState = () => button.firefox.inChrome(contextMenu, TITLE);
@@ -146,7 +150,11 @@ describe('the context-menu entry in headful Firefox', () => {
       (a, b) => (b.shows && !b.item) - (a.shows && !a.item),
     );
     for (const { address, item, shows, row } of rows) {
-      const label = item ? `opens ${item}` : shows ? 'shows the entry, which does nothing' : 'has no entry';
+      const label = item
+        ? `opens ${item}`
+        : shows
+          ? 'shows the entry, which does nothing'
+          : 'has no entry';
       test(`${address} ${label}`, async () => {
         if ((await button.url()) !== MAIL_ADDRESS) await button.open(MAIL_ADDRESS);
         const menu = await openMenu(await screenPoint({ selector: `#link-${row}` }));

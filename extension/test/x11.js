@@ -11,7 +11,8 @@ export function xdotool(env, ...args) {
 /** The windows mapped on the display, by id. */
 export function visibleWindows(env) {
   try {
-    return new Set(xdotool(env, 'search', '--onlyvisible', '--name', '.*').split('\n').filter(Boolean));
+    const found = xdotool(env, 'search', '--onlyvisible', '--name', '.*');
+    return new Set(found.split('\n').filter(Boolean));
   } catch {
     // xdotool exits non-zero when it finds no window.
     return new Set();
