@@ -11,7 +11,13 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
-import { extensionIdForKey, launchWithButton, makeScratch, removeScratch } from './browser.js';
+import {
+  extensionConsole,
+  extensionIdForKey,
+  launchWithButton,
+  makeScratch,
+  removeScratch,
+} from './browser.js';
 import { endProcess, startBus, startDisplay } from './firefox.js';
 import { makeDesktop, waitForLines } from './stand-in.js';
 import { MAIL_ADDRESS, MAIL_LINKS, mailPage } from './mail-page.js';
@@ -38,6 +44,11 @@ describe('the context-menu entry in headful Chromium', () => {
   let bus;
   let desktop;
   let button;
+  // Starts the browser on the test's profile, writing `preferences` into it
+  // first when given, with a log of its own in `logFile`.
+  let launch;
+  let launches = 0;
+  let logFile;
   // The links handed to the stand-in handler so far, in order.
   const expected = [];
 
@@ -55,17 +66,22 @@ describe('the context-menu entry in headful Chromium', () => {
       DISPLAY: display.display,
       DBUS_SESSION_BUS_ADDRESS: bus.address,
     });
-    button = await launchWithButton({
-      extensionDir,
-      profileDir: join(scratch, 'profile'),
-      env: desktop.env,
-      headless: false,
-      pages: { [MAIL_ADDRESS]: mailPage() },
-      preferences: {
-        extensions: { ui: { developer_mode: true } },
-        // The choice a user makes by ticking "always allow" in the prompt.
-        protocol_handler: { allowed_origin_protocol_pairs: { [origin]: { tessaline: true } } },
-      },
+    launch = (preferences) => {
+      logFile = join(scratch, `chromium-${++launches}.log`);
+      return launchWithButton({
+        extensionDir,
+        profileDir: join(scratch, 'profile'),
+        env: desktop.env,
+        headless: false,
+        pages: { [MAIL_ADDRESS]: mailPage() },
+        preferences,
+        logFile,
+      });
+    };
+    button = await launch({
+      extensions: { ui: { developer_mode: true } },
+      // The choice a user makes by ticking "always allow" in the prompt.
+      protocol_handler: { allowed_origin_protocol_pairs: { [origin]: { tessaline: true } } },
     });
   });
 
@@ -198,13 +214,33 @@ describe('the context-menu entry in headful Chromium', () => {
     assert.equal(await workerTargets(), 1, 'the choice started the worker again');
   });
 
-  test('wrote its items with no error', async () => {
-    await button.open('chrome://extensions');
-    const info = await button.page.evaluate(
-      (id) => new Promise((done) => chrome.developerPrivate.getExtensionInfo(id, done)),
-      button.extensionId,
+  // Ends the browser, so that its log is complete, and checks that the
+  // extension printed nothing there: a failure to write the items (an id
+  // created twice, say) is an unhandled rejection of its background.
+  async function closeWithNoErrors() {
+    const { extensionId } = button;
+    await button.close();
+    button = undefined;
+    assert.deepEqual(extensionConsole(logFile, extensionId), []);
+  }
+
+  // However the browser carries the items over a restart (keeping them, or
+  // writing them anew at the events of a start), there is one entry.
+  test('after a restart of the browser, the entry is there once and works, with no error', async () => {
+    await closeWithNoErrors();
+    button = await launch();
+    await button.open(MAIL_ADDRESS);
+    const { address, item } = MAIL_LINKS[0];
+    const menu = await rightClickForMenuWindow(
+      desktop.env,
+      await screenPoint({ selector: '#link-0' }),
     );
-    assert.deepEqual(info.runtimeErrors, []);
-    assert.deepEqual(info.manifestErrors, []);
+    assert.equal(menu.height, menuHeights.get(address));
+    // Two items of the extension would be gathered in a submenu, which the
+    // keys would open instead of choosing the entry.
+    await pressUntilClosed(desktop.env, menu.window, ...CHOOSE_LINK_ENTRY);
+    expected.push(linkForItem(item));
+    await handedOn();
+    await closeWithNoErrors();
   });
 });
