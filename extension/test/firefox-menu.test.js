@@ -2,8 +2,11 @@
 // an Xvfb display of its own: a real right-click on each link of a
 // mail-like page and on Drive pages, what the menu then holds, the entry
 // chosen with the keyboard, and the links that reach the stand-in tessaline
-// handler; then a choice that wakes the suspended event page. The tests run
-// in order and share the one browser.
+// handler; then a choice that wakes the suspended event page, and the entry
+// after a restart of the browser. The button is installed for good (Debian's
+// Firefox ESR takes an unsigned add-on so once signatures are not
+// required), since a temporary add-on goes when Firefox quits. The tests run
+// in order and share the one profile.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
@@ -22,6 +25,7 @@ const FILE_PAGE = 'https://drive.google.com/file/d/1FilePageItself-_0012/view?us
 const FILE_PAGE_ITEM = '1FilePageItself-_0012';
 const DOC_PAGE = 'https://docs.google.com/u/1/spreadsheets/d/1SheetPageItself0013/edit#gid=0';
 const DOC_PAGE_ITEM = '1SheetPageItself0013';
+const GECKO_ID = 'quillane-button@quillane';
 
 // The page's context menu as the user sees it: whether it is open, whether
 // it holds the entry, and whether the entry is the item selected. Runs in
@@ -39,12 +43,25 @@ function contextMenu(title) {
   };
 }
 
+// The errors that Firefox's console holds from the add-on `id`'s own files:
+// its uncaught errors and unhandled rejections. Runs in chrome scope.
+function extensionErrors(id) {
+  const origin = `moz-extension://${pageActionOf(id).extension.uuid}/`;
+  return Services.console
+    .getMessageArray()
+    .filter((m) => m instanceof Ci.nsIScriptError && m.sourceName?.startsWith(origin))
+    .map((m) => `${m.sourceName}:${m.lineNumber}: ${m.errorMessage}`);
+}
+
 describe('the context-menu entry in headful Firefox', () => {
   let scratch;
   let display;
   let bus;
   let desktop;
   let button;
+  // Starts Firefox on the test's profile with the button, installed by
+  // `install` (launchWithButton's options), and focuses its window.
+  let launch;
   const expected = [];
 
   before(async () => {
@@ -62,19 +79,25 @@ describe('the context-menu entry in headful Firefox', () => {
       MOZ_ENABLE_WAYLAND: '0',
       NO_AT_BRIDGE: '1',
     });
-    button = await launchWithButton({
-      xpiPath: xpi,
-      profileDir: join(scratch, 'profile'),
-      env: desktop.env,
-      headless: false,
-      pages: { [MAIL_ADDRESS]: mailPage() },
-      // Launch the desktop's handler without asking; the prompt has its own
-      // test (firefox-handoff.test.js).
-      preferences: { 'network.protocol-handler.external.tessaline': true },
-    });
-    const search = ['search', '--sync', '--onlyvisible', '--class', 'firefox'];
-    const [window] = xdotool(desktop.env, ...search).split('\n');
-    xdotool(desktop.env, 'windowfocus', '--sync', window);
+    launch = async (install) => {
+      button = await launchWithButton({
+        ...install,
+        profileDir: join(scratch, 'profile'),
+        env: desktop.env,
+        headless: false,
+        pages: { [MAIL_ADDRESS]: mailPage() },
+        preferences: {
+          // Launch the desktop's handler without asking; the prompt has its
+          // own test (firefox-handoff.test.js).
+          'network.protocol-handler.external.tessaline': true,
+          'xpinstall.signatures.required': false,
+        },
+      });
+      const search = ['search', '--sync', '--onlyvisible', '--class', 'firefox'];
+      const [window] = xdotool(desktop.env, ...search).split('\n');
+      xdotool(desktop.env, 'windowfocus', '--sync', window);
+    };
+    await launch({ xpiPath: xpi, permanent: true });
   });
 
   after(async () => {
@@ -206,5 +229,21 @@ describe('the context-menu entry in headful Firefox', () => {
     expected.push(linkForItem(MAIL_LINKS[0].item));
     await handedOn();
     assert.equal(await backgroundState(false), 'running');
+  });
+
+  test('after a restart of the browser, the entry is there once and works, with no error', async () => {
+    assert.deepEqual(await button.firefox.inChrome(extensionErrors, GECKO_ID), []);
+    await button.close();
+    button = undefined;
+    await launch({ installedId: GECKO_ID });
+    await button.open(MAIL_ADDRESS);
+    const menu = await openMenu(await screenPoint({ selector: '#link-1' }));
+    assert.equal(menu.entry, 1);
+    await chooseEntry();
+    expected.push(linkForItem(MAIL_LINKS[1].item));
+    assert.deepEqual(await waitForLines(desktop.received, 10000, expected.length), expected);
+    // The new session's tab has sent this one link.
+    assert.deepEqual(button.links, expected.slice(-1));
+    assert.deepEqual(await button.firefox.inChrome(extensionErrors, GECKO_ID), []);
   });
 });

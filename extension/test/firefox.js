@@ -309,16 +309,30 @@ const STUB_PAGE = '<!doctype html><title>Drive</title>';
 
 /**
  * Starts Firefox as `launchFirefox` does, installs the packed button
- * `xpiPath` as a temporary add-on, and answers every page request with the
- * stub page, or with the HTML that `pages` maps its address to. Returns a
- * `FirefoxButton` on the one tab; the caller closes it.
+ * `xpiPath` as a temporary add-on (or, with `permanent`, for good, which
+ * an unsigned add-on needs `xpinstall.signatures.required` off for), and
+ * answers every page request with the stub page, or with the HTML that
+ * `pages` maps its address to. Without `xpiPath`, the profile holds the
+ * button `installedId` already. Returns a `FirefoxButton` on the one tab;
+ * the caller closes it.
  */
-export async function launchWithButton({ xpiPath, pages = {}, ...options }) {
+export async function launchWithButton({
+  xpiPath,
+  permanent = false,
+  installedId,
+  pages = {},
+  ...options
+}) {
   const firefox = await launchFirefox(options);
   try {
-    const { extension } = await firefox.send('webExtension.install', {
-      extensionData: { type: 'archivePath', path: xpiPath },
-    });
+    const extension = xpiPath
+      ? (
+          await firefox.send('webExtension.install', {
+            extensionData: { type: 'archivePath', path: xpiPath },
+            ...(permanent ? { 'moz:permanent': true } : {}),
+          })
+        ).extension
+      : installedId;
     const button = new FirefoxButton(firefox, extension, pages);
     await button.start();
     return button;
