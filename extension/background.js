@@ -195,9 +195,9 @@ export const MENU_ENTRIES = Object.freeze({ link: 'quillane-link', page: 'quilla
 const menus = chrome.menus ?? chrome.contextMenus;
 
 // The browsers keep the items of an extension across the ends of its
-// background (Chromium's service worker, Firefox's and Safari's event
-// pages), and Chromium across browser starts too, but Firefox does not: the
-// items are written at install or update, and again at each browser start.
+// background (Chromium's service worker, Firefox's event page), and
+// Chromium across browser starts too, but Firefox does not: the items are
+// written at install or update, and again at each browser start.
 // Each writing removes the items first, so that an id is never created twice
 // where the browser kept them, and the writings run one after the other.
 let menuWritten = Promise.resolve();
