@@ -196,8 +196,10 @@ const menus = chrome.menus ?? chrome.contextMenus;
 
 // The browsers keep the items of an extension across the ends of its
 // background (Chromium's service worker, Firefox's event page), and
-// Chromium across browser starts too, but Firefox does not: the items are
-// written at install or update, and again at each browser start.
+// Chromium across browser starts too. Firefox's documentation says the same
+// of an event page's items, but its tests here find them gone after a
+// restart when they are written at install alone: the items are written at
+// install or update, and again at each browser start.
 // Each writing removes the items first, so that an id is never created twice
 // where the browser kept them, and the writings run one after the other.
 let menuWritten = Promise.resolve();
