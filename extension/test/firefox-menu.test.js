@@ -242,7 +242,7 @@ describe('the context-menu entry in headful Firefox', () => {
     await chooseEntry();
     expected.push(linkForItem(MAIL_LINKS[1].item));
     assert.deepEqual(await waitForLines(desktop.received, 10000, expected.length), expected);
-    // The new session's tab has sent this one link.
+    // The restarted browser's tab has sent this one link.
     assert.deepEqual(button.links, expected.slice(-1));
     assert.deepEqual(await button.firefox.inChrome(extensionErrors, GECKO_ID), []);
   });
