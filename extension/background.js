@@ -195,10 +195,13 @@ export const MENU_ENTRIES = Object.freeze({ link: 'quillane-link', page: 'quilla
 const menus = chrome.menus ?? chrome.contextMenus;
 
 // The browsers keep the items of an extension across the ends of its
-// background, and Chromium and Firefox across browser starts too; they are
-// written at install or update, and again at each browser start for a browser
-// that does not keep them there. Each writing removes the items first, so an
-// id is never created twice, and the writings run one after the other.
+// background (Chromium's service worker, Firefox's event page), and
+// Chromium across browser starts too. Firefox's documentation says the same
+// of an event page's items, but its tests here find them gone after a
+// restart when they are written at install alone: the items are written at
+// install or update, and again at each browser start.
+// Each writing removes the items first, so that an id is never created twice
+// where the browser kept them, and the writings run one after the other.
 let menuWritten = Promise.resolve();
 function writeMenu() {
   menuWritten = menuWritten.then(replaceMenuItems, replaceMenuItems);

@@ -104,7 +104,10 @@ export const ALL_CASES = [...ITEM_CASES, ...NO_ITEM_CASES];
 // which Firefox's page action hides itself through patterns of its own.
 export const PATTERN_NEAR_MISSES = new Map([
   ['https://docs.google.com/document/d/e/2PACX-1vQabcdefghijklmnop/pub', { published: true }],
-  ['https://docs.google.com/spreadsheets/d/e/2PACX-1vQabcdefghijklmnop/pubhtml', { published: true }],
+  [
+    'https://docs.google.com/spreadsheets/d/e/2PACX-1vQabcdefghijklmnop/pubhtml',
+    { published: true },
+  ],
   ['https://drive.google.com/drive/folders/abcdefghi', {}],
   ['https://drive.google.com/drive/folders/', {}],
   ['https://drive.google.com/drive/folders/' + FOLDER + '%21', {}],

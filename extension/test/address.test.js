@@ -55,7 +55,8 @@ describe('itemMatchPatterns', () => {
     if (!page) continue;
     const nearMiss = PATTERN_NEAR_MISSES.has(address);
     const covered = item !== null || nearMiss;
-    test(`${address} ${covered ? 'is covered' : 'is not covered'}${nearMiss ? ' (near miss)' : ''}`, () => {
+    const label = `${covered ? 'is covered' : 'is not covered'}${nearMiss ? ' (near miss)' : ''}`;
+    test(`${address} ${label}`, () => {
       assert.equal(anyCovers(patterns, address), covered);
     });
   }

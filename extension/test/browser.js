@@ -14,7 +14,8 @@
 // a stub page through request routing. Playwright's own switches turn off
 // the upgrade of http addresses to https, so an `http:` row stays `http:`.
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { createHash } from 'node:crypto';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
@@ -42,6 +43,29 @@ const HEADFUL_FLAGS = [
   '--test-type',
 ];
 
+/**
+ * The browser's id for an extension with manifest key `key`: the first 32
+ * hex digits of the SHA-256 of the key, each written as a letter a to p.
+ */
+export function extensionIdForKey(key) {
+  const hex = createHash('sha256').update(Buffer.from(key, 'base64')).digest('hex');
+  const letter = (digit) => String.fromCharCode(97 + parseInt(digit, 16));
+  return [...hex.slice(0, 32)].map(letter).join('');
+}
+
+/**
+ * The console messages of the extension `extensionId` in the browser log
+ * `logFile`: what it printed to the console, its uncaught errors and its
+ * unhandled rejections, one line each.
+ */
+export function extensionConsole(logFile, extensionId) {
+  if (!existsSync(logFile)) return [];
+  const source = `source: chrome-extension://${extensionId}/`;
+  return readFileSync(logFile, 'utf8')
+    .split('\n')
+    .filter((line) => line.includes(':CONSOLE') && line.includes(source));
+}
+
 /** Makes a fresh scratch folder; the caller removes it with `removeScratch`. */
 export function makeScratch(prefix) {
   return mkdtempSync(join(tmpdir(), prefix));
@@ -58,8 +82,10 @@ export function removeScratch(dir) {
  * environment of the browser process. With `headless` false, the browser
  * opens a window of WINDOW_SIZE at the top left of the X display in `env`,
  * its page as large as the window lets it be. `pages` maps addresses to the
- * HTML that answers them in place of the stub page. Returns a `Button` ready
- * to use; the caller closes it.
+ * HTML that answers them in place of the stub page. With `logFile`, the
+ * browser writes its log there, the console of every page and worker
+ * included (see `extensionConsole`). Returns a `Button` ready to use; the
+ * caller closes it.
  */
 export async function launchWithButton({
   extensionDir,
@@ -68,6 +94,7 @@ export async function launchWithButton({
   env,
   headless = true,
   pages = {},
+  logFile,
 }) {
   if (preferences) {
     mkdirSync(join(profileDir, 'Default'), { recursive: true });
@@ -84,6 +111,7 @@ export async function launchWithButton({
     args: [
       ...FLAGS,
       ...(headless ? [] : HEADFUL_FLAGS),
+      ...(logFile ? ['--enable-logging', '--v=0', `--log-file=${logFile}`] : []),
       `--disable-extensions-except=${extensionDir}`,
       `--load-extension=${extensionDir}`,
     ],

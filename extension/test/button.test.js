@@ -2,9 +2,10 @@
 // table as the address module, a real press of the button through the
 // DevTools protocol, and what a press does.
 import assert from 'node:assert/strict';
+import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
-import { launchWithButton, makeScratch, removeScratch } from './browser.js';
+import { extensionConsole, launchWithButton, makeScratch, removeScratch } from './browser.js';
 import { ALL_CASES } from './address-cases.js';
 import { linkForItem } from '../address.js';
 
@@ -48,6 +49,7 @@ describe('the button in Chromium', () => {
       profileDir: scratch,
       // The error console keeps the extension's errors only in developer mode.
       preferences: { extensions: { ui: { developer_mode: true } } },
+      logFile: join(scratch, 'chromium.log'),
     });
   });
 
@@ -66,6 +68,10 @@ describe('the button in Chromium', () => {
     assert.deepEqual(info.installWarnings, []);
     assert.deepEqual(info.manifestErrors, []);
     assert.deepEqual(info.runtimeErrors, []);
+    // The error console leaves out the service worker's own errors, which
+    // the browser's log has: none there either, once the worker has written
+    // its page rules.
+    assert.deepEqual(extensionConsole(join(scratch, 'chromium.log'), button.extensionId), []);
     const manifest = await button.worker.evaluate(() => chrome.runtime.getManifest());
     for (const [key, allowed] of Object.entries(CHROMIUM_KEYS)) {
       const keys = Object.keys(key ? manifest[key] : manifest);

@@ -309,16 +309,31 @@ const STUB_PAGE = '<!doctype html><title>Drive</title>';
 
 /**
  * Starts Firefox as `launchFirefox` does, installs the packed button
- * `xpiPath` as a temporary add-on, and answers every page request with the
- * stub page. Returns a `FirefoxButton` on the one tab; the caller closes it.
+ * `xpiPath` as a temporary add-on (or, with `permanent`, for good, which
+ * an unsigned add-on needs `xpinstall.signatures.required` off for), and
+ * answers every page request with the stub page, or with the HTML that
+ * `pages` maps its address to. Without `xpiPath`, the profile holds the
+ * button `installedId` already. Returns a `FirefoxButton` on the one tab;
+ * the caller closes it.
  */
-export async function launchWithButton({ xpiPath, ...options }) {
+export async function launchWithButton({
+  xpiPath,
+  permanent = false,
+  installedId,
+  pages = {},
+  ...options
+}) {
   const firefox = await launchFirefox(options);
   try {
-    const { extension } = await firefox.send('webExtension.install', {
-      extensionData: { type: 'archivePath', path: xpiPath },
-    });
-    const button = new FirefoxButton(firefox, extension);
+    const extension = xpiPath
+      ? (
+          await firefox.send('webExtension.install', {
+            extensionData: { type: 'archivePath', path: xpiPath },
+            ...(permanent ? { 'moz:permanent': true } : {}),
+          })
+        ).extension
+      : installedId;
+    const button = new FirefoxButton(firefox, extension, pages);
     await button.start();
     return button;
   } catch (error) {
@@ -329,17 +344,18 @@ export async function launchWithButton({ xpiPath, ...options }) {
 
 /** One Firefox, one tab, and the page action of the button. */
 class FirefoxButton {
-  constructor(firefox, extensionId) {
+  constructor(firefox, extensionId, pages) {
     this.firefox = firefox;
     this.extensionId = extensionId;
+    this.pages = pages;
     // Every `tessaline:` navigation of the tab, in order.
     this.links = [];
   }
 
   async start() {
     const { firefox } = this;
-    firefox.on('browsingContext.navigationStarted', ({ url }) => {
-      if (url.startsWith('tessaline:')) this.links.push(url);
+    firefox.on('browsingContext.navigationStarted', ({ context, url }) => {
+      if (url.startsWith('tessaline:') && context === this.context) this.links.push(url);
     });
     firefox.on('network.beforeRequestSent', ({ isBlocked, request }) => {
       if (!isBlocked) return;
@@ -349,7 +365,7 @@ class FirefoxButton {
             statusCode: 200,
             reasonPhrase: 'OK',
             headers: [{ name: 'Content-Type', value: { type: 'string', value: 'text/html' } }],
-            body: { type: 'string', value: STUB_PAGE },
+            body: { type: 'string', value: this.pages[request.url] ?? STUB_PAGE },
           })
         : firefox.send('network.failRequest', { request: request.request });
       // A request whose tab has gone is no longer there to answer.

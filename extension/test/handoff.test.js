@@ -3,23 +3,15 @@
 // Quillane, which records what it receives.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { createHash } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { test } from 'node:test';
-import { launchWithButton, makeScratch, removeScratch } from './browser.js';
+import { extensionIdForKey, launchWithButton, makeScratch, removeScratch } from './browser.js';
 import { makeDesktop, waitForLines } from './stand-in.js';
 
 const REPO_DIR = fileURLToPath(new URL('../..', import.meta.url));
 const FILE = '1AbCdEfGhIjKlMnOpQrStUvWxYz_-0123';
-
-// The browser's id for an extension with manifest key `key`: the first 32
-// hex digits of the SHA-256 of the key, each written as a letter a to p.
-function extensionIdForKey(key) {
-  const hex = createHash('sha256').update(Buffer.from(key, 'base64')).digest('hex');
-  return [...hex.slice(0, 32)].map((digit) => String.fromCharCode(97 + parseInt(digit, 16))).join('');
-}
 
 test('the packed button hands the link unchanged to the tessaline handler', async () => {
   const root = makeScratch('quillane-handoff-');

@@ -7,13 +7,24 @@
 export const MAIL_ADDRESS = 'https://mail.example.test/inbox/message-1';
 
 // [link address, the item it names or null, whether the entry appears on it]
+// Each item link names an item of its own, so that a link handed on for
+// another one is told apart.
 export const MAIL_LINKS = [
-  ['https://drive.google.com/drive/folders/1FolderOfTheTeam-_0001?usp=sharing', '1FolderOfTheTeam-_0001'],
+  [
+    'https://drive.google.com/drive/folders/1FolderOfTheTeam-_0001?usp=sharing',
+    '1FolderOfTheTeam-_0001',
+  ],
   ['https://drive.google.com/drive/u/1/folders/1FolderOfAccount1_0002', '1FolderOfAccount1_0002'],
-  ['https://drive.google.com/file/d/1FileSharedByLink-0003/view?usp=sharing', '1FileSharedByLink-0003'],
+  [
+    'https://drive.google.com/file/d/1FileSharedByLink-0003/view?usp=sharing',
+    '1FileSharedByLink-0003',
+  ],
   ['https://drive.google.com/open?id=1FileOpenedById_-0004', '1FileOpenedById_-0004'],
   ['https://docs.google.com/document/d/1DocumentOfTheWeek0005/edit', '1DocumentOfTheWeek0005'],
-  ['https://docs.google.com/spreadsheets/d/1SheetOfTheBudget0006/edit#gid=0', '1SheetOfTheBudget0006'],
+  [
+    'https://docs.google.com/spreadsheets/d/1SheetOfTheBudget0006/edit#gid=0',
+    '1SheetOfTheBudget0006',
+  ],
   ['https://docs.google.com/presentation/d/1SlidesOfTheTalk-0007/edit', '1SlidesOfTheTalk-0007'],
   ['https://docs.google.com/forms/d/1FormOfTheSurvey_0008/viewform', '1FormOfTheSurvey_0008'],
   ['https://docs.google.com/drawings/d/1DrawingOfThePlan0009/edit', '1DrawingOfThePlan0009'],

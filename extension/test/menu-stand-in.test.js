@@ -10,9 +10,17 @@ import { loadButton, makeBrowser } from './safari-stand-in.js';
 import { itemMatchPatterns, linkForItem } from '../address.js';
 
 const BRANCHES = [
-  { name: 'Chromium', features: ['action', 'declarativeContent', 'contextMenus'], menus: 'contextMenus' },
+  {
+    name: 'Chromium',
+    features: ['action', 'declarativeContent', 'contextMenus'],
+    menus: 'contextMenus',
+  },
   { name: 'Firefox', features: ['pageAction', 'menus'], menus: 'menus' },
-  { name: 'Safari', features: ['action', 'nativeMessaging', 'contextMenus'], menus: 'contextMenus' },
+  {
+    name: 'Safari',
+    features: ['action', 'nativeMessaging', 'contextMenus'],
+    menus: 'contextMenus',
+  },
 ];
 const [CHROMIUM, , SAFARI] = BRANCHES;
 const TAB = { id: 4, url: MAIL_ADDRESS };
@@ -46,7 +54,7 @@ async function withButton(branch, options = {}) {
 
 for (const branch of BRANCHES) {
   describe(`${branch.name}: the entry's items`, () => {
-    test('are written at install: a link entry on item links in any page, a page entry on item pages', async () => {
+    test('are written at install: a link entry on item links anywhere, a page entry on item pages', async () => {
       const { api, menus, module } = await withButton(branch);
       assert.equal(menus.items.size, 0, 'nothing before the browser says it installed');
       await install(branch, api);
@@ -85,7 +93,11 @@ for (const branch of BRANCHES) {
       const { calls, menus, module } = await withButton(branch);
       const expected = [];
       for (const { address, item } of MAIL_LINKS) {
-        const info = { menuItemId: module.MENU_ENTRIES.link, linkUrl: address, pageUrl: MAIL_ADDRESS };
+        const info = {
+          menuItemId: module.MENU_ENTRIES.link,
+          linkUrl: address,
+          pageUrl: MAIL_ADDRESS,
+        };
         await menus.onClicked.fire(info, TAB);
         if (item !== null) expected.push(...handOffCalls(branch, linkForItem(item)));
       }
@@ -99,7 +111,8 @@ for (const branch of BRANCHES) {
       const [frameAddress, frameItem] = ITEM_CASES.at(-1);
       const page = module.MENU_ENTRIES.page;
       await menus.onClicked.fire({ menuItemId: page, pageUrl: pageAddress }, TAB);
-      await menus.onClicked.fire({ menuItemId: page, pageUrl: MAIL_ADDRESS, frameUrl: frameAddress }, TAB);
+      const inFrame = { menuItemId: page, pageUrl: MAIL_ADDRESS, frameUrl: frameAddress };
+      await menus.onClicked.fire(inFrame, TAB);
       assert.deepEqual(handOffs(calls), [
         ...handOffCalls(branch, linkForItem(pageItem)),
         ...handOffCalls(branch, linkForItem(frameItem)),
@@ -111,11 +124,13 @@ for (const branch of BRANCHES) {
       const { link, page } = module.MENU_ENTRIES;
       const [itemAddress] = ITEM_CASES[0];
       for (const nearMiss of PATTERN_NEAR_MISSES.keys()) {
-        await menus.onClicked.fire({ menuItemId: link, linkUrl: nearMiss, pageUrl: MAIL_ADDRESS }, TAB);
+        const onLink = { menuItemId: link, linkUrl: nearMiss, pageUrl: MAIL_ADDRESS };
+        await menus.onClicked.fire(onLink, TAB);
         await menus.onClicked.fire({ menuItemId: page, pageUrl: nearMiss }, TAB);
       }
       // The link entry reads the link, never the page around it.
-      await menus.onClicked.fire({ menuItemId: link, linkUrl: MAIL_ADDRESS, pageUrl: itemAddress }, TAB);
+      const otherLink = { menuItemId: link, linkUrl: MAIL_ADDRESS, pageUrl: itemAddress };
+      await menus.onClicked.fire(otherLink, TAB);
       // A browser's own panel, or a tab the menu API cannot name.
       await menus.onClicked.fire({ menuItemId: link, linkUrl: itemAddress });
       await menus.onClicked.fire({ menuItemId: link, linkUrl: itemAddress }, { id: -1 });

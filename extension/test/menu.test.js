@@ -7,12 +7,17 @@
 // browser.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { createHash } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
-import { launchWithButton, makeScratch, removeScratch } from './browser.js';
+import {
+  extensionConsole,
+  extensionIdForKey,
+  launchWithButton,
+  makeScratch,
+  removeScratch,
+} from './browser.js';
 import { endProcess, startBus, startDisplay } from './firefox.js';
 import { makeDesktop, waitForLines } from './stand-in.js';
 import { MAIL_ADDRESS, MAIL_LINKS, mailPage } from './mail-page.js';
@@ -24,12 +29,6 @@ const FOLDER_PAGE = 'https://drive.google.com/drive/u/1/folders/1FolderPageItsel
 const FOLDER_PAGE_ITEM = '1FolderPageItself_0010';
 const DOC_PAGE = 'https://docs.google.com/presentation/d/1SlidesPageItself0011/edit#slide=id.p';
 const DOC_PAGE_ITEM = '1SlidesPageItself0011';
-
-// The browser's id for an extension with manifest key `key`.
-function extensionIdForKey(key) {
-  const hex = createHash('sha256').update(Buffer.from(key, 'base64')).digest('hex');
-  return [...hex.slice(0, 32)].map((digit) => String.fromCharCode(97 + parseInt(digit, 16))).join('');
-}
 
 // Chromium puts an extension's one visible item at the top level of the
 // menu, near its end: in a link's menu right above the developer tools'
@@ -45,6 +44,11 @@ describe('the context-menu entry in headful Chromium', () => {
   let bus;
   let desktop;
   let button;
+  // Starts the browser on the test's profile, writing `preferences` into it
+  // first when given, with a log of its own in `logFile`.
+  let launch;
+  let launches = 0;
+  let logFile;
   // The links handed to the stand-in handler so far, in order.
   const expected = [];
 
@@ -62,17 +66,22 @@ describe('the context-menu entry in headful Chromium', () => {
       DISPLAY: display.display,
       DBUS_SESSION_BUS_ADDRESS: bus.address,
     });
-    button = await launchWithButton({
-      extensionDir,
-      profileDir: join(scratch, 'profile'),
-      env: desktop.env,
-      headless: false,
-      pages: { [MAIL_ADDRESS]: mailPage() },
-      preferences: {
-        extensions: { ui: { developer_mode: true } },
-        // The choice a user makes by ticking "always allow" in the prompt.
-        protocol_handler: { allowed_origin_protocol_pairs: { [origin]: { tessaline: true } } },
-      },
+    launch = (preferences) => {
+      logFile = join(scratch, `chromium-${++launches}.log`);
+      return launchWithButton({
+        extensionDir,
+        profileDir: join(scratch, 'profile'),
+        env: desktop.env,
+        headless: false,
+        pages: { [MAIL_ADDRESS]: mailPage() },
+        preferences,
+        logFile,
+      });
+    };
+    button = await launch({
+      extensions: { ui: { developer_mode: true } },
+      // The choice a user makes by ticking "always allow" in the prompt.
+      protocol_handler: { allowed_origin_protocol_pairs: { [origin]: { tessaline: true } } },
     });
   });
 
@@ -113,7 +122,11 @@ describe('the context-menu entry in headful Chromium', () => {
       (a, b) => (b.shows && !b.item) - (a.shows && !a.item),
     );
     for (const { address, item, shows, row } of rows) {
-      const label = item ? `opens ${item}` : shows ? 'shows the entry, which does nothing' : 'has no entry';
+      const label = item
+        ? `opens ${item}`
+        : shows
+          ? 'shows the entry, which does nothing'
+          : 'has no entry';
       test(`${address} ${label}`, async () => {
         if (button.page.url() !== MAIL_ADDRESS) await button.open(MAIL_ADDRESS);
         const point = await screenPoint({ selector: `#link-${row}` });
@@ -152,7 +165,8 @@ describe('the context-menu entry in headful Chromium', () => {
     for (const [address, item] of pages) {
       test(`${address} opens ${item}`, async () => {
         await button.open(address);
-        const menu = await rightClickForMenuWindow(desktop.env, await screenPoint({ x: 600, y: 400 }));
+        const point = await screenPoint({ x: 600, y: 400 });
+        const menu = await rightClickForMenuWindow(desktop.env, point);
         heights.item = menu.height;
         await pressUntilClosed(desktop.env, menu.window, ...CHOOSE_PAGE_ENTRY);
         expected.push(linkForItem(item));
@@ -163,7 +177,8 @@ describe('the context-menu entry in headful Chromium', () => {
 
     test('https://drive.google.com/drive/recent has no entry', async () => {
       await button.open('https://drive.google.com/drive/recent');
-      const menu = await rightClickForMenuWindow(desktop.env, await screenPoint({ x: 600, y: 400 }));
+      const point = await screenPoint({ x: 600, y: 400 });
+      const menu = await rightClickForMenuWindow(desktop.env, point);
       await pressUntilClosed(desktop.env, menu.window, 'Escape');
       assert.ok(heights.item > menu.height, `${heights.item} is not taller than ${menu.height}`);
     });
@@ -173,7 +188,8 @@ describe('the context-menu entry in headful Chromium', () => {
     await button.open(FOLDER_PAGE);
     // The page rules have matched the page by the time it has loaded (the
     // button tests press at once, too).
-    const [window] = xdotool(desktop.env, 'search', '--onlyvisible', '--class', 'chromium').split('\n');
+    const search = ['search', '--onlyvisible', '--class', 'chromium'];
+    const [window] = xdotool(desktop.env, ...search).split('\n');
     xdotool(desktop.env, 'windowfocus', '--sync', window, 'key', '--clearmodifiers', 'alt+shift+q');
     expected.push(linkForItem(FOLDER_PAGE_ITEM));
     await handedOn();
@@ -186,7 +202,8 @@ describe('the context-menu entry in headful Chromium', () => {
       const { targetInfos } = await button.browserSession.send('Target.getTargets');
       return targetInfos.filter((t) => t.type === 'service_worker').length;
     };
-    await waitFor(async () => ((await workerTargets()) === 0 ? true : undefined), 'the worker to stop');
+    const none = async () => ((await workerTargets()) === 0 ? true : undefined);
+    await waitFor(none, 'the worker to stop');
     await button.open(MAIL_ADDRESS);
     const { item } = MAIL_LINKS[0];
     const point = await screenPoint({ selector: '#link-0' });
@@ -197,13 +214,33 @@ describe('the context-menu entry in headful Chromium', () => {
     assert.equal(await workerTargets(), 1, 'the choice started the worker again');
   });
 
-  test('wrote its items with no error', async () => {
-    await button.open('chrome://extensions');
-    const info = await button.page.evaluate(
-      (id) => new Promise((done) => chrome.developerPrivate.getExtensionInfo(id, done)),
-      button.extensionId,
+  // Ends the browser, so that its log is complete, and checks that the
+  // extension printed nothing there: a failure to write the items (an id
+  // created twice, say) is an unhandled rejection of its background.
+  async function closeWithNoErrors() {
+    const { extensionId } = button;
+    await button.close();
+    button = undefined;
+    assert.deepEqual(extensionConsole(logFile, extensionId), []);
+  }
+
+  // However the browser carries the items over a restart (keeping them, or
+  // writing them anew at the events of a start), there is one entry.
+  test('after a restart of the browser, the entry is there once and works, with no error', async () => {
+    await closeWithNoErrors();
+    button = await launch();
+    await button.open(MAIL_ADDRESS);
+    const { address, item } = MAIL_LINKS[0];
+    const menu = await rightClickForMenuWindow(
+      desktop.env,
+      await screenPoint({ selector: '#link-0' }),
     );
-    assert.deepEqual(info.runtimeErrors, []);
-    assert.deepEqual(info.manifestErrors, []);
+    assert.equal(menu.height, menuHeights.get(address));
+    // Two items of the extension would be gathered in a submenu, which the
+    // keys would open instead of choosing the entry.
+    await pressUntilClosed(desktop.env, menu.window, ...CHOOSE_LINK_ENTRY);
+    expected.push(linkForItem(item));
+    await handedOn();
+    await closeWithNoErrors();
   });
 });

@@ -11,7 +11,8 @@ export function xdotool(env, ...args) {
 /** The windows mapped on the display, by id. */
 export function visibleWindows(env) {
   try {
-    return new Set(xdotool(env, 'search', '--onlyvisible', '--name', '.*').split('\n').filter(Boolean));
+    const found = xdotool(env, 'search', '--onlyvisible', '--name', '.*');
+    return new Set(found.split('\n').filter(Boolean));
   } catch {
     // xdotool exits non-zero when it finds no window.
     return new Set();
@@ -28,13 +29,8 @@ export async function waitFor(check, what, timeoutMs = 10000) {
   }
 }
 
-/**
- * Right-clicks at the point `x`, `y` of the display and waits for the window
- * of a menu that this opens (Chromium draws its menus in windows of their
- * own). Returns that window and its height in pixels.
- */
-export async function rightClickForMenuWindow(env, { x, y }) {
-  const before = visibleWindows(env);
+/** Right-clicks at the point `x`, `y` of the display. */
+export function rightClickAt(env, { x, y }) {
   const [toX, toY] = [Math.round(x), Math.round(y)];
   const at = xdotool(env, 'getmouselocation', '--shell');
   // `mousemove --sync` waits for the pointer to move, which it does not
@@ -43,6 +39,16 @@ export async function rightClickForMenuWindow(env, { x, y }) {
     xdotool(env, 'mousemove', '--sync', toX, toY);
   }
   xdotool(env, 'click', 3);
+}
+
+/**
+ * Right-clicks at the point `x`, `y` of the display and waits for the window
+ * of a menu that this opens (Chromium draws its menus in windows of their
+ * own). Returns that window and its height in pixels.
+ */
+export async function rightClickForMenuWindow(env, point) {
+  const before = visibleWindows(env);
+  rightClickAt(env, point);
   const window = await waitFor(
     () => [...visibleWindows(env)].find((w) => !before.has(w)),
     'a context menu window',
