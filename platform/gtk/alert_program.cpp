@@ -9,8 +9,9 @@
 // bold; its text as the secondary text, each name in it made harmless to show (shownPieces,
 // alert_name_display.h) and in bold, apart from the wording; both left-aligned, wrapped between
 // words within about 60 characters, and inside a word or a name only when it is longer than a
-// line (alert_markup.h); and one button "OK", which Return, Enter and Space press, on any seat
-// (answeredByKey), while Escape closes the dialog.
+// line (alert_markup.h), the names shortened further when the dialog would not fit its monitor
+// by what it draws (alert_fitting.h); and one button "OK", which Return, Enter and Space press, on
+// any seat (answeredByKey), while Escape closes the dialog.
 //
 // Exit status: 0 once OK has been pressed or the dialog closed; 1, showing nothing, when GTK
 // cannot be initialised (no display it can open), when the dialog is not shown within
@@ -51,6 +52,7 @@
 #include <string_view>
 
 #include "platform/alert_name_display.h"
+#include "platform/gtk/alert_fitting.h"
 #include "platform/gtk/alert_markup.h"
 #include "platform/gtk/alert_watchdog.h"
 #include "platform/gtk/font_cache_settings.h"
@@ -228,35 +230,16 @@ void keepServicesFromWritingInTheHome(bool noRuntimeFolder) {
   }
 }
 
-// Whether the UTF-8 `text` holds a run of more than `limit` characters with no white space, which
-// breaking between words alone cannot fit in `limit` characters.
-bool hasRunLongerThan(const char* text, int limit) {
-  int run = 0;
-  for (const char* at = text; *at != '\0'; at = g_utf8_next_char(at)) {
-    run = g_unichar_isspace(g_utf8_get_char(at)) ? 0 : run + 1;
-    if (run > limit) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// A label of the dialog: left-aligned, wrapped between words within the maximum width, and inside
-// a word only when it holds one longer than a line. Breaking anywhere is asked for only then,
-// since it costs the dialog's layout some milliseconds (about a tenth of its start) for the same
-// lines.
+// A label of the dialog: left-aligned, wrapped within the maximum width (setWrappedMarkup).
 GtkWidget* wrappedLabel(const std::string& markup) {
   GtkWidget* widget = gtk_label_new(nullptr);
   GtkLabel* label = GTK_LABEL(widget);
-  gtk_label_set_markup(label, markup.c_str());
   gtk_label_set_xalign(label, 0);
   gtk_label_set_yalign(label, 0);
   gtk_label_set_justify(label, GTK_JUSTIFY_LEFT);
   gtk_label_set_line_wrap(label, TRUE);
-  if (hasRunLongerThan(gtk_label_get_text(label), kMaxWidthCharacters)) {
-    gtk_label_set_line_wrap_mode(label, PANGO_WRAP_WORD_CHAR);
-  }
   gtk_label_set_max_width_chars(label, kMaxWidthCharacters);
+  quillane::setWrappedMarkup(label, markup.c_str(), kMaxWidthCharacters);
   return widget;
 }
 
@@ -305,9 +288,10 @@ GtkWidget* alertDialog(const quillane::AlertMessage& message) {
   GtkWidget* texts = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
   gtk_box_pack_start(GTK_BOX(texts), wrappedLabel(quillane::headingMarkup(message.title)), FALSE,
                      FALSE, 0);
-  const quillane::AlertText shown = quillane::shownPieces(message.text);
-  if (!shown.pieces.empty()) {
-    gtk_box_pack_start(GTK_BOX(texts), wrappedLabel(quillane::textMarkup(shown)), FALSE, FALSE, 0);
+  GtkWidget* textLabel = nullptr;
+  if (!message.text.pieces.empty()) {
+    textLabel = wrappedLabel("");
+    gtk_box_pack_start(GTK_BOX(texts), textLabel, FALSE, FALSE, 0);
   }
 
   GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 16);
@@ -320,6 +304,9 @@ GtkWidget* alertDialog(const quillane::AlertMessage& message) {
   gtk_dialog_add_button(GTK_DIALOG(dialog), "OK", GTK_RESPONSE_OK);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
   g_signal_connect(dialog, "key-press-event", G_CALLBACK(answeredByKey), nullptr);
+  if (textLabel != nullptr) {
+    quillane::fitTextToMonitor(dialog, GTK_LABEL(textLabel), message.text, kMaxWidthCharacters);
+  }
   gtk_window_set_position(window, GTK_WIN_POS_CENTER);  // X11 only, see above
   gtk_window_set_keep_above(window, TRUE);              // X11 only, see above
   return dialog;
