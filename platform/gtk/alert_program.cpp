@@ -14,8 +14,9 @@
 // any seat (answeredByKey), while Escape closes the dialog.
 //
 // Exit status: 0 once OK has been pressed or the dialog closed; 1, showing nothing, when GTK
-// cannot be initialised (no display it can open), when the dialog is not shown within
-// kStartDeadline of the start (a display that does not answer), or when fontconfig cannot be kept
+// cannot be initialised (no display it can open), when the display does not answer for
+// kQuietStartDeadline before the dialog is shown, or the start lasts kStartLimit in all
+// (alert_watchdog.h), or when fontconfig cannot be kept
 // from writing (font_cache_settings.h); 2 on a wrong command line or message; 3 when the process
 // PARENT_PID, which started it, has ended: it is then not worth showing, or it goes as soon as that
 // happens (SIGTERM, at any moment: alert_watchdog.h), so that no alert outlives Quillane. When the
@@ -73,8 +74,10 @@ constexpr char kProgramName[] = "quillane";
 constexpr char kApplicationName[] = "Quillane";
 constexpr char kWindowIconName[] = "quillane";
 constexpr int kMaxWidthCharacters = 60;
-// From the start to the dialog on the screen; GTK's start takes well under a second.
-constexpr std::chrono::seconds kStartDeadline{10};
+// How long GTK's start may go without a single answer of the display (it takes well under a
+// second in all on a local display), and how long it may take in all (alert_watchdog.h).
+constexpr std::chrono::seconds kQuietStartDeadline{10};
+constexpr std::chrono::seconds kStartLimit{120};
 
 enum Status { kShown = 0, kNoDisplay = 1, kUsage = 2, kParentGone = 3 };
 
@@ -327,7 +330,7 @@ int main(int argc, char** argv) {
   // meanwhile.
   PrivateFolder privateFolder;
   // From here on SIGTERM, also the one of the parent's end, ends the program at any moment.
-  quillane::AlertWatchdog watchdog(kStartDeadline, kParentGone, kNoDisplay,
+  quillane::AlertWatchdog watchdog(kQuietStartDeadline, kStartLimit, kParentGone, kNoDisplay,
                                    [&privateFolder] { privateFolder.remove(); });
   if (!endsWithParent(*parent)) {
     return kParentGone;

@@ -25,6 +25,7 @@
 #include "platform/linux/alert_message.h"
 #include "platform/linux/event_loop.h"
 #include "tests/desktop/desktop_session.h"
+#include "tests/desktop/lagging_display.h"
 #include "tests/desktop/private_bus.h"
 #include "tests/desktop/process_sweep.h"
 #include "tests/support/process_table.h"
@@ -367,6 +368,25 @@ TEST(AlertSafetyTest, AnAlertWritesNothingInTheHomeOrTheTemporaryFolder) {
     EXPECT_EQ(entries(home.path()), homeBefore);
     EXPECT_EQ(entries(temporary.path()), (std::map<std::string, std::string>{}));
   }
+}
+
+// With 50 ms of latency each way, GTK's start takes over ten seconds, all of it answers; the
+// start's deadline ended it at ten seconds, and Quillane gave the terminal form. The dialog now
+// comes, and waits for OK.
+TEST(AlertSafetyTest, TheAlertComesOnADisplayThatAnswersSlowly) {
+  DesktopSession& session = DesktopSession::current();
+  const testing::LaggingDisplay slow(session.display(), 50ms);
+  ScratchDir home;
+  Environment environment = session.environment(home.path());
+  environment["DISPLAY"] = slow.name();
+  ChildProcess quillane(QUILLANE_EXECUTABLE, {"tessaline://open?id=root"}, environment,
+                        session.scratch("slow-display"));
+  const auto window = session.waitForWindow(kAlertWindowTitle, 100s);
+  ASSERT_TRUE(window) << quillane.standardError();
+  EXPECT_FALSE(quillane.waitForExit(0ms)) << "it must wait for OK";
+  EXPECT_TRUE(session.pressReturn(*window));
+  EXPECT_EQ(quillane.waitForExit(100s), 0) << quillane.standardError();
+  EXPECT_EQ(quillane.standardOutput(), "") << "the dialog, not the terminal form";
 }
 
 // The alert program shows nothing for a command line or message it cannot use, nor for a process
