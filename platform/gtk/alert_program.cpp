@@ -196,10 +196,19 @@ gboolean removePrivateFolder(gpointer folder) {
   return G_SOURCE_REMOVE;
 }
 
-// Whether a program on the session bus owns `name` now, asked without starting it; false when
-// there is no bus or it does not answer within a second.
+// Whether a program on the session bus at DBUS_SESSION_BUS_ADDRESS owns `name` now, asked
+// without starting it; false when there is no address (no bus is ever autolaunched for this), no
+// bus there, or no answer within a second.
 bool hasOwnerOnSessionBus(const char* name) {
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  const char* address = g_getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address == nullptr || address[0] == '\0') {
+    return false;
+  }
+  GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+      address,
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, nullptr);
   if (bus == nullptr) {
     return false;
   }
@@ -212,6 +221,7 @@ bool hasOwnerOnSessionBus(const char* name) {
     g_variant_get(reply, "(b)", &owned);
     g_variant_unref(reply);
   }
+  g_dbus_connection_close_sync(bus, nullptr, nullptr);
   g_object_unref(bus);
   return owned != FALSE;
 }
@@ -225,10 +235,13 @@ bool hasOwnerOnSessionBus(const char* name) {
 // otherwise. Only this process's environment changes, never the session's.
 void keepServicesFromWritingInTheHome(bool noRuntimeFolder) {
   g_setenv("GIO_USE_VFS", "local", TRUE);
+  if (!noRuntimeFolder || g_strcmp0(g_getenv("NO_AT_BRIDGE"), "1") == 0) {
+    return;
+  }
   const char* address = g_getenv("AT_SPI_BUS_ADDRESS");
   const bool accessibilityProvided =
       (address != nullptr && address[0] != '\0') || hasOwnerOnSessionBus("org.a11y.Bus");
-  if (noRuntimeFolder && !accessibilityProvided) {
+  if (!accessibilityProvided) {
     g_setenv("NO_AT_BRIDGE", "1", TRUE);
   }
 }
