@@ -16,7 +16,7 @@
 // main thread has not once woken for `quietDeadline` (it wakes for each answer of the display,
 // and for nothing else while it waits for one), or when the start has lasted `startLimit` in
 // all. So a display that answers each request slowly (50 ms each way makes GTK's start take
-// about 15 s) still gets the dialog, while one that accepts the connection and never answers
+// about 12 s) still gets the dialog, while one that accepts the connection and never answers
 // ends the process after the clean-up, with status kNotShownInTime; its caller then takes the
 // terminal form. The main thread's wakes are its context switches, as /proc counts them; without
 // /proc, the deadline counts from the start.
