@@ -9,9 +9,11 @@
 //     DIRECTIONAL ISOLATE, holds between them no control character (C0, DEL, C1), no line or
 //     paragraph separator and no bidirectional formatting character, and as many characters as the
 //     name once its bidirectional formatting characters are left out (an ill-formed byte counting
-//     as one), or, when that is more than the chosen number, exactly that number, the last "…";
-//     and no blank at either end between them, nor two blanks in a row, so that no run of blanks
-//     can push the words after it onto a line or into a column of their own;
+//     as one, a run of blanks with the invisible characters among them as one, and a name with
+//     nothing visible as one), or, when that is more than the chosen number, exactly that
+//     number, the last "…"; and no blank at either end between them, nor two blanks in a row,
+//     not even with invisible characters between, so that no run of blanks can push the words
+//     after it onto a line or into a column of their own;
 //   - the text of a message that decodes, as the alert shows it, keeps its kind, has every name
 //     marked (between the isolates) and blank runs of none, keeps its first and last names, and
 //     holds at most the whole-text bound of characters; or, when it holds more than two names
@@ -24,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/alert_name_display.h"
@@ -84,19 +87,55 @@ bool isBlank(char32_t c) {
          c == 0xFFA0;
 }
 
-// What a shown name holds between its isolates, when it is a well-formed shown name whose blanks
-// make no run and stand at neither end; else nothing.
+// Default-ignorable code points (Unicode's DerivedCoreProperties.txt): they draw nothing.
+bool isInvisible(char32_t c) {
+  static constexpr std::pair<char32_t, char32_t> kRanges[] = {
+      {0x00AD, 0x00AD},   {0x034F, 0x034F}, {0x061C, 0x061C},   {0x115F, 0x1160},
+      {0x17B4, 0x17B5},   {0x180B, 0x180F}, {0x200B, 0x200F},   {0x202A, 0x202E},
+      {0x2060, 0x206F},   {0x3164, 0x3164}, {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},
+      {0xFFA0, 0xFFA0},   {0xFFF0, 0xFFF8}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A},
+      {0xE0000, 0xE0FFF},
+  };
+  for (const auto& [first, last] : kRanges) {
+    if (c >= first && c <= last) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// What a shown name holds between its isolates, when it is a well-formed shown name, not empty,
+// that does not consist of invisible characters alone, whose blanks make no run and stand at
+// neither end, not even with invisible characters alone between them or before the end; else
+// nothing.
 std::optional<std::vector<char32_t>> markedInside(const std::string& shown) {
   const std::optional<std::vector<char32_t>> all = wellFormed(shown);
-  if (!all || all->size() < 2 || all->front() != 0x2068 || all->back() != 0x2069) {
+  if (!all || all->size() < 3 || all->front() != 0x2068 || all->back() != 0x2069) {
     return std::nullopt;
   }
   std::vector<char32_t> inside(all->begin() + 1, all->end() - 1);
+  bool visible = false;
   for (size_t i = 0; i < inside.size(); ++i) {
-    const bool atEnd = i == 0 || i + 1 == inside.size();
-    if (isBlank(inside[i]) && (atEnd || isBlank(inside[i - 1]))) {
+    visible = visible || !isInvisible(inside[i]) || isBlank(inside[i]);
+    if (!isBlank(inside[i])) {
+      continue;
+    }
+    // The nearest characters on either side that are not invisible.
+    size_t before = i;
+    while (before > 0 && isInvisible(inside[before - 1]) && !isBlank(inside[before - 1])) {
+      --before;
+    }
+    size_t after = i + 1;
+    while (after < inside.size() && isInvisible(inside[after]) && !isBlank(inside[after])) {
+      ++after;
+    }
+    if (before == 0 || after == inside.size() || isBlank(inside[before - 1]) ||
+        isBlank(inside[after])) {
       return std::nullopt;
     }
+  }
+  if (!visible) {
+    return std::nullopt;
   }
   return inside;
 }
@@ -182,36 +221,50 @@ bool actsRatherThanShows(char32_t c) {
 }
 
 // How many characters `bytes` shows once its direction controls are left out and each run of
-// blanks is one: every ill-formed byte counts as one, as a replacement character would.
+// blanks, with the invisible characters among them, is one; a name that shows nothing visible
+// shows one open box. Every ill-formed byte counts as one, as a replacement character would.
 size_t shownLength(std::string_view bytes) {
-  size_t count = 0;
-  bool afterBlank = false;
+  // What stands in the name: 'b' a blank, 'i' an invisible character, 'v' anything else.
+  std::string kinds;
   for (size_t i = 0; i < bytes.size();) {
     size_t next = i + 1;
-    bool found = false;
-    for (size_t length = 4; length >= 1 && !found; --length) {
+    char kind = 'v';  // an ill-formed byte
+    for (size_t length = 4; length >= 1; --length) {
       if (i + length <= bytes.size()) {
         if (const auto one = wellFormed(bytes.substr(i, length)); one && one->size() == 1) {
-          found = true;
           next = i + length;
           const char32_t c = one->front();
-          if (isDirectionControl(c)) {
-            continue;
-          }
           // A control shows as its picture, never as a blank.
-          const bool blank = isBlank(c);
-          count += blank && afterBlank ? 0 : 1;
-          afterBlank = blank;
+          kind = isDirectionControl(c) ? '\0' : isBlank(c) ? 'b' : isInvisible(c) ? 'i' : 'v';
+          break;
         }
       }
     }
-    if (!found) {
-      count += 1;
-      afterBlank = false;
+    if (kind != '\0') {
+      kinds.push_back(kind);
     }
     i = next;
   }
-  return count;
+  size_t count = 0;
+  bool visible = false;
+  for (size_t i = 0; i < kinds.size();) {
+    if (kinds[i] == 'v') {
+      visible = true;
+      ++count;
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    bool blank = false;
+    while (end < kinds.size() && kinds[end] != 'v') {
+      blank = blank || kinds[end] == 'b';
+      ++end;
+    }
+    visible = visible || blank;
+    count += blank ? 1 : end - i;
+    i = end;
+  }
+  return visible ? count : 1;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/alert_name_display.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace quillane {
@@ -96,21 +97,43 @@ char32_t visible(char32_t c) {
   return c;
 }
 
-// `characters` with each run of blanks made one space, or one open box at either end.
+// Whether `c` is blank or draws nothing at all, as a run of blanks takes it in.
+bool isBlankOrInvisible(char32_t c) {
+  return isShownBlank(c) || isDefaultIgnorable(c);
+}
+
+// `characters` with each run of blanks made one space, or one open box at either end. A run is
+// made of blanks and the invisible characters among them (isDefaultIgnorable), and holds at least
+// one blank: an invisible character between two blanks does not keep them apart, while one
+// between letters (a joiner) stays. A name of invisible characters alone is one open box, so that
+// it shows.
 std::vector<char32_t> blanksCollapsed(const std::vector<char32_t>& characters) {
   std::vector<char32_t> out;
   out.reserve(characters.size());
+  bool visible = false;
   for (size_t i = 0; i < characters.size();) {
-    if (!isShownBlank(characters[i])) {
+    if (!isBlankOrInvisible(characters[i])) {
+      visible = true;
       out.push_back(characters[i++]);
       continue;
     }
-    const bool atStart = i == 0;
-    while (i < characters.size() && isShownBlank(characters[i])) {
+    const size_t start = i;
+    bool blank = false;
+    while (i < characters.size() && isBlankOrInvisible(characters[i])) {
+      blank = blank || isShownBlank(characters[i]);
       ++i;
     }
-    const bool atEnd = i == characters.size();
-    out.push_back(atStart || atEnd ? kOpenBox : U' ');
+    if (!blank) {
+      out.insert(out.end(), characters.begin() + static_cast<std::ptrdiff_t>(start),
+                 characters.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    visible = true;
+    const bool atEnd = start == 0 || i == characters.size();
+    out.push_back(atEnd ? kOpenBox : U' ');
+  }
+  if (!visible) {
+    return {kOpenBox};
   }
   return out;
 }
@@ -130,6 +153,15 @@ bool isShownBlank(char32_t c) {
   return c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
          c == 0x205F || c == 0x3000 || c == 0x2800 || c == 0x115F || c == 0x1160 || c == 0x3164 ||
          c == 0xFFA0;
+}
+
+bool isDefaultIgnorable(char32_t c) {
+  return c == 0x00AD || c == 0x034F || c == 0x061C || c == 0x115F || c == 0x1160 || c == 0x17B4 ||
+         c == 0x17B5 || (c >= 0x180B && c <= 0x180F) || (c >= 0x200B && c <= 0x200F) ||
+         (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0x3164 ||
+         (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || c == 0xFFA0 ||
+         (c >= 0xFFF0 && c <= 0xFFF8) || (c >= 0x1BCA0 && c <= 0x1BCA3) ||
+         (c >= 0x1D173 && c <= 0x1D17A) || (c >= 0xE0000 && c <= 0xE0FFF);
 }
 
 std::string shownName(std::string_view name, size_t maxCharacters) {

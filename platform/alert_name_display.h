@@ -28,14 +28,22 @@ inline constexpr size_t kShownTextMaxCharacters = 400;
 //   ill-formed byte becomes U+FFFD;
 // - the bidirectional formatting characters (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to
 //   U+2069) are removed;
-// - each run of blanks (isShownBlank) becomes one space (U+0020), or one OPEN BOX "␣" (U+2423)
-//   when it begins or ends the name, so that no name starts or ends blank or holds two blanks in
-//   a row (a name of blanks alone shows as "␣");
+// - each run of blanks (isShownBlank), with the invisible characters (isDefaultIgnorable) among
+//   them, becomes one space (U+0020), or one OPEN BOX "␣" (U+2423) when it begins or ends the
+//   name, so that no name starts or ends blank or holds two blanks in a row, not even with an
+//   invisible character between them (a name of blanks alone shows as "␣"); an invisible
+//   character outside such a run (a joiner between letters) stays;
+// - a name of invisible characters alone (or of nothing) shows as "␣", so that it is seen;
 // - past `maxCharacters` (at least 1) characters, it is cut to `maxCharacters` - 1 and ends in
 //   "…" (U+2026);
 // - the result stands between FIRST STRONG ISOLATE (U+2068) and POP DIRECTIONAL ISOLATE (U+2069),
 //   so its own direction cannot reorder the text around it.
 std::string shownName(std::string_view name, size_t maxCharacters = kShownNameMaxCharacters);
+
+// Whether `c` is a default-ignorable code point of Unicode (DerivedCoreProperties.txt): a
+// character that draws nothing where it is not supported, such as ZERO WIDTH SPACE (U+200B), SOFT
+// HYPHEN (U+00AD), WORD JOINER (U+2060), the joiners and the variation selectors.
+bool isDefaultIgnorable(char32_t c);
 
 // Whether `c` shows as blank space of its own width: the space separators (U+0020, U+00A0,
 // U+1680, U+2000 to U+200A, U+202F, U+205F, U+3000), BRAILLE PATTERN BLANK (U+2800) and the Hangul

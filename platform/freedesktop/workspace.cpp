@@ -23,6 +23,7 @@ constexpr char kInterface[] = "org.freedesktop.FileManager1";
 constexpr char kFolderType[] = "inode/directory";
 
 constexpr char kAddressVariable[] = "DBUS_SESSION_BUS_ADDRESS";
+constexpr char kVfsVariable[] = "GIO_USE_VFS";
 // An address of a transport that GDBus does not know: connecting to it fails at once.
 constexpr char kNoBusAddress[] = "disabled:";
 
@@ -182,6 +183,7 @@ class SessionBusWorkspace final : public FreedesktopWorkspace {
     if (const char* address = g_getenv(kAddressVariable)) {
       inheritedAddress_ = address;
     }
+    keepGioToTheLocalFileSystem();
   }
 
   ~SessionBusWorkspace() override { finishConnecting(true); }
@@ -438,6 +440,18 @@ class SessionBusWorkspace final : public FreedesktopWorkspace {
     busDisabled_ = true;
   }
 
+  // GIO stays on the local file system in this process, before anything here uses it: its GVfs
+  // module would ask the session bus for the GVfs daemons, which take ~/.cache for their runtime
+  // folder in a session without XDG_RUNTIME_DIR, and nothing here needs any other file system
+  // (folders are handed over as file URIs). The default handler is given the variable as it was
+  // (openWithDefaultHandler).
+  void keepGioToTheLocalFileSystem() {
+    if (const char* inherited = g_getenv(kVfsVariable)) {
+      inheritedVfs_ = inherited;
+    }
+    g_setenv(kVfsVariable, "local", TRUE);
+  }
+
   // Opens the folder `folder` with the desktop's default handler for folders, handing it
   // `startupId` when not empty. Only ever called with a folder, so that no file is launched.
   bool openWithDefaultHandler(const std::string& folder, const std::string& startupId) {
@@ -452,6 +466,11 @@ class SessionBusWorkspace final : public FreedesktopWorkspace {
       } else {
         g_app_launch_context_unsetenv(launch.get(), kAddressVariable);
       }
+    }
+    if (inheritedVfs_) {
+      g_app_launch_context_setenv(launch.get(), kVfsVariable, inheritedVfs_->c_str());
+    } else {
+      g_app_launch_context_unsetenv(launch.get(), kVfsVariable);
     }
     for (const char* variable : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"}) {
       if (startupId.empty()) {
@@ -475,6 +494,7 @@ class SessionBusWorkspace final : public FreedesktopWorkspace {
 
   ActivationTokenSource tokens_;
   std::optional<std::string> inheritedAddress_;
+  std::optional<std::string> inheritedVfs_;
   glib::MainContext context_;
   glib::Object<GDBusConnection> bus_;
   std::unique_ptr<PendingConnection> pending_;

@@ -9,12 +9,14 @@
 // bold; its text as the secondary text, each name in it made harmless to show (shownPieces,
 // alert_name_display.h) and in bold, apart from the wording; both left-aligned, wrapped between
 // words within about 60 characters, and inside a word or a name only when it is longer than a
-// line (alert_markup.h); and one button "OK", which Return, Enter and Space press, on any seat
-// (answeredByKey), while Escape closes the dialog.
+// line (alert_markup.h), the names shortened further when the dialog would not fit its monitor
+// by what it draws (alert_fitting.h); and one button "OK", which Return, Enter and Space press, on
+// any seat (answeredByKey), while Escape closes the dialog.
 //
 // Exit status: 0 once OK has been pressed or the dialog closed; 1, showing nothing, when GTK
-// cannot be initialised (no display it can open), when the dialog is not shown within
-// kStartDeadline of the start (a display that does not answer), or when fontconfig cannot be kept
+// cannot be initialised (no display it can open), when the display does not answer for
+// kQuietStartDeadline before the dialog is shown, or the start lasts kStartLimit in all
+// (alert_watchdog.h), or when fontconfig cannot be kept
 // from writing (font_cache_settings.h); 2 on a wrong command line or message; 3 when the process
 // PARENT_PID, which started it, has ended: it is then not worth showing, or it goes as soon as that
 // happens (SIGTERM, at any moment: alert_watchdog.h), so that no alert outlives Quillane. When the
@@ -51,6 +53,7 @@
 #include <string_view>
 
 #include "platform/alert_name_display.h"
+#include "platform/gtk/alert_fitting.h"
 #include "platform/gtk/alert_markup.h"
 #include "platform/gtk/alert_watchdog.h"
 #include "platform/gtk/font_cache_settings.h"
@@ -71,8 +74,10 @@ constexpr char kProgramName[] = "quillane";
 constexpr char kApplicationName[] = "Quillane";
 constexpr char kWindowIconName[] = "quillane";
 constexpr int kMaxWidthCharacters = 60;
-// From the start to the dialog on the screen; GTK's start takes well under a second.
-constexpr std::chrono::seconds kStartDeadline{10};
+// How long GTK's start may go without a single answer of the display (it takes well under a
+// second in all on a local display), and how long it may take in all (alert_watchdog.h).
+constexpr std::chrono::seconds kQuietStartDeadline{10};
+constexpr std::chrono::seconds kStartLimit{120};
 
 enum Status { kShown = 0, kNoDisplay = 1, kUsage = 2, kParentGone = 3 };
 
@@ -191,10 +196,19 @@ gboolean removePrivateFolder(gpointer folder) {
   return G_SOURCE_REMOVE;
 }
 
-// Whether a program on the session bus owns `name` now, asked without starting it; false when
-// there is no bus or it does not answer within a second.
+// Whether a program on the session bus at DBUS_SESSION_BUS_ADDRESS owns `name` now, asked
+// without starting it; false when there is no address (no bus is ever autolaunched for this), no
+// bus there, or no answer within a second.
 bool hasOwnerOnSessionBus(const char* name) {
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  const char* address = g_getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address == nullptr || address[0] == '\0') {
+    return false;
+  }
+  GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+      address,
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, nullptr);
   if (bus == nullptr) {
     return false;
   }
@@ -207,6 +221,7 @@ bool hasOwnerOnSessionBus(const char* name) {
     g_variant_get(reply, "(b)", &owned);
     g_variant_unref(reply);
   }
+  g_dbus_connection_close_sync(bus, nullptr, nullptr);
   g_object_unref(bus);
   return owned != FALSE;
 }
@@ -220,43 +235,27 @@ bool hasOwnerOnSessionBus(const char* name) {
 // otherwise. Only this process's environment changes, never the session's.
 void keepServicesFromWritingInTheHome(bool noRuntimeFolder) {
   g_setenv("GIO_USE_VFS", "local", TRUE);
+  if (!noRuntimeFolder || g_strcmp0(g_getenv("NO_AT_BRIDGE"), "1") == 0) {
+    return;
+  }
   const char* address = g_getenv("AT_SPI_BUS_ADDRESS");
   const bool accessibilityProvided =
       (address != nullptr && address[0] != '\0') || hasOwnerOnSessionBus("org.a11y.Bus");
-  if (noRuntimeFolder && !accessibilityProvided) {
+  if (!accessibilityProvided) {
     g_setenv("NO_AT_BRIDGE", "1", TRUE);
   }
 }
 
-// Whether the UTF-8 `text` holds a run of more than `limit` characters with no white space, which
-// breaking between words alone cannot fit in `limit` characters.
-bool hasRunLongerThan(const char* text, int limit) {
-  int run = 0;
-  for (const char* at = text; *at != '\0'; at = g_utf8_next_char(at)) {
-    run = g_unichar_isspace(g_utf8_get_char(at)) ? 0 : run + 1;
-    if (run > limit) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// A label of the dialog: left-aligned, wrapped between words within the maximum width, and inside
-// a word only when it holds one longer than a line. Breaking anywhere is asked for only then,
-// since it costs the dialog's layout some milliseconds (about a tenth of its start) for the same
-// lines.
+// A label of the dialog: left-aligned, wrapped within the maximum width (setWrappedMarkup).
 GtkWidget* wrappedLabel(const std::string& markup) {
   GtkWidget* widget = gtk_label_new(nullptr);
   GtkLabel* label = GTK_LABEL(widget);
-  gtk_label_set_markup(label, markup.c_str());
   gtk_label_set_xalign(label, 0);
   gtk_label_set_yalign(label, 0);
   gtk_label_set_justify(label, GTK_JUSTIFY_LEFT);
   gtk_label_set_line_wrap(label, TRUE);
-  if (hasRunLongerThan(gtk_label_get_text(label), kMaxWidthCharacters)) {
-    gtk_label_set_line_wrap_mode(label, PANGO_WRAP_WORD_CHAR);
-  }
   gtk_label_set_max_width_chars(label, kMaxWidthCharacters);
+  quillane::setWrappedMarkup(label, markup.c_str(), kMaxWidthCharacters);
   return widget;
 }
 
@@ -305,9 +304,10 @@ GtkWidget* alertDialog(const quillane::AlertMessage& message) {
   GtkWidget* texts = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
   gtk_box_pack_start(GTK_BOX(texts), wrappedLabel(quillane::headingMarkup(message.title)), FALSE,
                      FALSE, 0);
-  const quillane::AlertText shown = quillane::shownPieces(message.text);
-  if (!shown.pieces.empty()) {
-    gtk_box_pack_start(GTK_BOX(texts), wrappedLabel(quillane::textMarkup(shown)), FALSE, FALSE, 0);
+  GtkWidget* textLabel = nullptr;
+  if (!message.text.pieces.empty()) {
+    textLabel = wrappedLabel("");
+    gtk_box_pack_start(GTK_BOX(texts), textLabel, FALSE, FALSE, 0);
   }
 
   GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 16);
@@ -320,6 +320,9 @@ GtkWidget* alertDialog(const quillane::AlertMessage& message) {
   gtk_dialog_add_button(GTK_DIALOG(dialog), "OK", GTK_RESPONSE_OK);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
   g_signal_connect(dialog, "key-press-event", G_CALLBACK(answeredByKey), nullptr);
+  if (textLabel != nullptr) {
+    quillane::fitTextToMonitor(dialog, GTK_LABEL(textLabel), message.text, kMaxWidthCharacters);
+  }
   gtk_window_set_position(window, GTK_WIN_POS_CENTER);  // X11 only, see above
   gtk_window_set_keep_above(window, TRUE);              // X11 only, see above
   return dialog;
@@ -340,7 +343,7 @@ int main(int argc, char** argv) {
   // meanwhile.
   PrivateFolder privateFolder;
   // From here on SIGTERM, also the one of the parent's end, ends the program at any moment.
-  quillane::AlertWatchdog watchdog(kStartDeadline, kParentGone, kNoDisplay,
+  quillane::AlertWatchdog watchdog(kQuietStartDeadline, kStartLimit, kParentGone, kNoDisplay,
                                    [&privateFolder] { privateFolder.remove(); });
   if (!endsWithParent(*parent)) {
     return kParentGone;

@@ -4,6 +4,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
 namespace quillane {
 
 namespace {
@@ -35,10 +40,12 @@ void blockWatchedSignals() {
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
-AlertWatchdog::AlertWatchdog(std::chrono::steady_clock::duration startDeadline,
-                             int endedWhileStarting, int notShownInTime,
-                             std::function<void()> cleanUp)
-    : deadline_(std::chrono::steady_clock::now() + startDeadline),
+AlertWatchdog::AlertWatchdog(std::chrono::steady_clock::duration quietDeadline,
+                             std::chrono::steady_clock::duration startLimit, int endedWhileStarting,
+                             int notShownInTime, std::function<void()> cleanUp)
+    : quietDeadline_(quietDeadline),
+      limit_(std::chrono::steady_clock::now() + startLimit),
+      mainThread_(gettid()),
       endedWhileStarting_(endedWhileStarting),
       notShownInTime_(notShownInTime),
       cleanUp_(std::move(cleanUp)) {
@@ -84,8 +91,25 @@ int AlertWatchdog::dismissOnMainLoop(void* self) {
   return G_SOURCE_REMOVE;
 }
 
+std::optional<long long> AlertWatchdog::mainThreadSwitches() const {
+  std::ifstream status("/proc/self/task/" + std::to_string(mainThread_) + "/status");
+  long long total = 0;
+  bool found = false;
+  for (std::string line; std::getline(status, line);) {
+    for (const char* field : {"voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:"}) {
+      if (line.starts_with(field)) {
+        total += std::atoll(line.c_str() + std::strlen(field));
+        found = true;
+      }
+    }
+  }
+  return found ? std::optional(total) : std::nullopt;
+}
+
 void AlertWatchdog::watch() {
   const sigset_t set = watchedSignals();
+  std::optional<long long> switches = mainThreadSwitches();
+  auto lastProgress = std::chrono::steady_clock::now();
   while (true) {
     // Wakes at least every 100 ms to look at the deadline.
     const timespec tick{0, 100 * 1000 * 1000};
@@ -107,7 +131,12 @@ void AlertWatchdog::watch() {
       }
       continue;
     }
-    const bool late = std::chrono::steady_clock::now() >= deadline_;
+    const auto now = std::chrono::steady_clock::now();
+    if (const std::optional<long long> seen = mainThreadSwitches(); seen && seen != switches) {
+      switches = seen;
+      lastProgress = now;
+    }
+    const bool late = now - lastProgress >= quietDeadline_ || now >= limit_;
     if (signal == SIGTERM || late) {
       if (cleanUp_) {
         cleanUp_();

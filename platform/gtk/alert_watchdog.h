@@ -12,14 +12,22 @@
 //   ends as after OK.
 // Any other of them, at any moment, runs the clean-up and ends the process by that signal, as it
 // would have ended without the watchdog.
-// A dialog not shown by the deadline (a display that accepts the connection and never answers)
+// The start's deadline follows the display's progress, not its speed: it ends the start when the
+// main thread has not once woken for `quietDeadline` (it wakes for each answer of the display,
+// and for nothing else while it waits for one), or when the start has lasted `startLimit` in
+// all. So a display that answers each request slowly (50 ms each way makes GTK's start take
+// about 12 s) still gets the dialog, while one that accepts the connection and never answers
 // ends the process after the clean-up, with status kNotShownInTime; its caller then takes the
-// terminal form.
+// terminal form. The main thread's wakes are its context switches, as /proc counts them; without
+// /proc, the deadline counts from the start.
 #pragma once
+
+#include <sys/types.h>
 
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace quillane {
@@ -32,7 +40,8 @@ class AlertWatchdog {
  public:
   // Blocks the watched signals in the calling thread, which must be the main thread and the only
   // one, and starts the watchdog's thread, with `cleanUp` as for setCleanUp.
-  AlertWatchdog(std::chrono::steady_clock::duration startDeadline, int endedWhileStarting,
+  AlertWatchdog(std::chrono::steady_clock::duration quietDeadline,
+                std::chrono::steady_clock::duration startLimit, int endedWhileStarting,
                 int notShownInTime, std::function<void()> cleanUp);
   // Ends the watchdog's thread; from then on SIGTERM stays blocked, and the process is ending.
   ~AlertWatchdog();
@@ -55,8 +64,13 @@ class AlertWatchdog {
   void watch();
   static int dismissOnMainLoop(void* self);
 
+  // The context switches of the main thread so far, or nothing when they cannot be read.
+  std::optional<long long> mainThreadSwitches() const;
+
   mutable std::mutex mutex_;
-  std::chrono::steady_clock::time_point deadline_;
+  std::chrono::steady_clock::duration quietDeadline_;
+  std::chrono::steady_clock::time_point limit_;
+  pid_t mainThread_;
   int endedWhileStarting_;
   int notShownInTime_;
   std::function<void()> cleanUp_;

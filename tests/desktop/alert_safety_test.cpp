@@ -25,6 +25,7 @@
 #include "platform/linux/alert_message.h"
 #include "platform/linux/event_loop.h"
 #include "tests/desktop/desktop_session.h"
+#include "tests/desktop/lagging_display.h"
 #include "tests/desktop/private_bus.h"
 #include "tests/desktop/process_sweep.h"
 #include "tests/support/process_table.h"
@@ -57,11 +58,11 @@ struct Geometry {
   int height = 0;
 };
 
-// Where window `id` stands on the session's display, from xdotool.
-std::optional<Geometry> windowGeometry(const std::string& id) {
-  const testing::ProcessResult shown = testing::runProcess(
-      "/usr/bin/xdotool", {"getwindowgeometry", "--shell", id},
-      {{"DISPLAY", DesktopSession::current().display()}, {"PATH", "/usr/bin:/bin"}});
+// Where window `id` stands on `display`, from xdotool.
+std::optional<Geometry> windowGeometry(const testing::XDisplay& display, const std::string& id) {
+  const testing::ProcessResult shown =
+      testing::runProcess("/usr/bin/xdotool", {"getwindowgeometry", "--shell", id},
+                          {{"DISPLAY", display.name()}, {"PATH", "/usr/bin:/bin"}});
   std::map<std::string, int> values;
   for (const std::string& line : testing::lines(shown.standardOutput)) {
     const std::string::size_type equals = line.find('=');
@@ -108,10 +109,14 @@ bool endsWithin(pid_t pid, std::chrono::milliseconds timeout) {
   }
 }
 
-// Where the dialog of `text` stands, shown through the launcher and dismissed; nothing when no
-// dialog was seen or the launcher fell back.
-std::optional<Geometry> dialogGeometry(const AlertText& text, const std::string& screenshot) {
+// Where the dialog of `text` stands on `display` (the session's unless given), shown through the
+// launcher and dismissed; nothing when no dialog was seen or the launcher fell back.
+std::optional<Geometry> dialogGeometry(const AlertText& text, const std::string& screenshot,
+                                       testing::XDisplay* display = nullptr) {
   DesktopSession& session = DesktopSession::current();
+  testing::XDisplay& shownOn = display ? *display : session.x();
+  // The launcher starts the alert program with this process's environment.
+  setenv("DISPLAY", shownOn.name().c_str(), 1);
   RecordingFallback fallback;
   ActivationToken noToken("");
   EventLoop loop;
@@ -120,15 +125,16 @@ std::optional<Geometry> dialogGeometry(const AlertText& text, const std::string&
   std::optional<Geometry> geometry;
   bool dismissed = false;
   std::thread user([&] {
-    const auto window = session.waitForWindow(kAlertWindowTitle, 30s);
+    const auto window = shownOn.waitForWindow(kAlertWindowTitle, 30s);
     if (window) {
-      geometry = windowGeometry(*window);
-      session.screenshot(screenshot);
-      dismissed = session.pressReturn(*window);
+      geometry = windowGeometry(shownOn, *window);
+      shownOn.screenshot(screenshot);
+      dismissed = shownOn.pressReturn(*window);
     }
   });
   alerts->runModal("Dossier introuvable", text);
   user.join();
+  setenv("DISPLAY", session.display().c_str(), 1);
   EXPECT_EQ(fallback.titles, std::vector<std::string>{}) << "the alert program must show it";
   EXPECT_TRUE(dismissed);
   return dismissed && fallback.titles.empty() ? geometry : std::nullopt;
@@ -167,6 +173,11 @@ TEST(AlertSafetyTest, TextsOfAnyLengthReachTheAlertProgramAndTheDialogStaysOnThe
                           .appendName(std::string(200 * 1024, 'n'))},
       // 3,359 px high on a 1,080 px screen before the whole text had a bound
       {"many-long-titles", manyNames},
+      // two titles of wide characters, 1,860 px high when the bound counted characters alone
+      {"wide-titles", AlertText("Chemin cherché : ")
+                          .appendName(repeated("\uFDFD", 120))
+                          .appendWording(" / ")
+                          .appendName(repeated("\uFDFD", 120))},
       // one grapheme cluster, 2,110 px wide before clusters were broken
       {"one-long-cluster",
        AlertText("Chemin cherché : ").appendName(repeated("\u1100", 120)).appendWording(" / ")},
@@ -181,6 +192,32 @@ TEST(AlertSafetyTest, TextsOfAnyLengthReachTheAlertProgramAndTheDialogStaysOnThe
     EXPECT_LE(geometry->x + geometry->width, kScreenWidth);
     EXPECT_LE(geometry->y + geometry->height, kScreenHeight);
   }
+}
+
+// A letter under 119 combining marks drew its tower over the heading and out of the dialog, which
+// kept the height of one line: the dialog now holds what the text draws (each mark stacks at
+// least two pixels above the one below), and on a screen lower than that, it fits by shorter
+// names, as it does whatever makes the text draw high (a title of wide characters, U+FDFD).
+TEST(AlertSafetyTest, TowersOfCombiningMarksDrawWithinTheDialog) {
+  const auto path = [](const std::string& first, const std::string& last) {
+    return AlertText("Chemin cherché : ").appendName(first).appendWording(" / ").appendName(last);
+  };
+  const std::optional<Geometry> plain = dialogGeometry(path("a", "a"), "towerless");
+  const std::optional<Geometry> rising = dialogGeometry(
+      path("a" + repeated("\u0301", 119), "a" + repeated("\u0301", 119)), "rising-towers");
+  ASSERT_TRUE(plain && rising);
+  EXPECT_GE(rising->height, plain->height + 119 * 2);
+
+  // On a screen lower than that dialog, the names are shortened until it fits.
+  constexpr int kLowScreenHeight = 400;
+  testing::XDisplay low(DesktopSession::current().scratch("low-screen"),
+                        "1024x" + std::to_string(kLowScreenHeight) + "x24");
+  const std::optional<Geometry> fitted = dialogGeometry(
+      path("a" + repeated("\u0301", 119), "a" + repeated("\u0301", 119)), "low-screen", &low);
+  ASSERT_TRUE(fitted);
+  ASSERT_GT(rising->height, kLowScreenHeight);
+  EXPECT_GE(fitted->y, 0);
+  EXPECT_LE(fitted->y + fitted->height, kLowScreenHeight);
 }
 
 // A title of blanks before a sentence put that sentence on a line of its own, as if the alert
@@ -331,6 +368,25 @@ TEST(AlertSafetyTest, AnAlertWritesNothingInTheHomeOrTheTemporaryFolder) {
     EXPECT_EQ(entries(home.path()), homeBefore);
     EXPECT_EQ(entries(temporary.path()), (std::map<std::string, std::string>{}));
   }
+}
+
+// With 50 ms of latency each way, GTK's start takes over ten seconds, all of it answers; the
+// start's deadline ended it at ten seconds, and Quillane gave the terminal form. The dialog now
+// comes, and waits for OK.
+TEST(AlertSafetyTest, TheAlertComesOnADisplayThatAnswersSlowly) {
+  DesktopSession& session = DesktopSession::current();
+  const testing::LaggingDisplay slow(session.display(), 50ms);
+  ScratchDir home;
+  Environment environment = session.environment(home.path());
+  environment["DISPLAY"] = slow.name();
+  ChildProcess quillane(QUILLANE_EXECUTABLE, {"tessaline://open?id=root"}, environment,
+                        session.scratch("slow-display"));
+  const auto window = session.waitForWindow(kAlertWindowTitle, 100s);
+  ASSERT_TRUE(window) << quillane.standardError();
+  EXPECT_FALSE(quillane.waitForExit(0ms)) << "it must wait for OK";
+  EXPECT_TRUE(session.pressReturn(*window));
+  EXPECT_EQ(quillane.waitForExit(100s), 0) << quillane.standardError();
+  EXPECT_EQ(quillane.standardOutput(), "") << "the dialog, not the terminal form";
 }
 
 // The alert program shows nothing for a command line or message it cannot use, nor for a process

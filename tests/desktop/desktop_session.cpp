@@ -148,13 +148,13 @@ std::string ChildProcess::standardError() const {
 
 // XDisplay
 
-XDisplay::XDisplay(const std::string& outputPrefix) {
+XDisplay::XDisplay(const std::string& outputPrefix, const std::string& screen) {
   const std::array<int, 2> announced = closeOnExecPipe();
   try {
     xvfb_ = std::make_unique<ChildProcess>(
         "Xvfb",
         std::vector<std::string>{"-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen", "0",
-                                 "1024x768x24"},
+                                 screen},
         Environment{{"PATH", "/usr/bin:/bin"}}, outputPrefix, announced[1]);
   } catch (const std::runtime_error&) {
     close(announced[0]);

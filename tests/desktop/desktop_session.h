@@ -62,9 +62,9 @@ class ChildProcess {
 // An Xvfb display of its own (-displayfd picks a free one), and the X tools that look at it.
 class XDisplay {
  public:
-  // Starts the server, its output going to `outputPrefix`.out and .err. Throws
-  // std::runtime_error when it does not start.
-  explicit XDisplay(const std::string& outputPrefix);
+  // Starts the server with one screen of `screen` ("WIDTHxHEIGHTxDEPTH"), its output going to
+  // `outputPrefix`.out and .err. Throws std::runtime_error when it does not start.
+  explicit XDisplay(const std::string& outputPrefix, const std::string& screen = "1024x768x24");
 
   // The display, as for DISPLAY.
   const std::string& name() const { return name_; }

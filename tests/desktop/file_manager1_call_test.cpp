@@ -18,6 +18,9 @@
 #include "platform/freedesktop/workspace.h"
 #include "platform/linux/workspace_module.h"
 #include "tests/desktop/desktop_session.h"
+#include "tests/desktop/private_bus.h"
+#include "tests/desktop/process_sweep.h"
+#include "tests/support/run_process.h"
 #include "tests/support/scratch_dir.h"
 
 namespace quillane {
@@ -285,6 +288,43 @@ TEST(FileManager1CallTest, WithoutAnAddressTheBusAtTheRuntimeFolderServes) {
   EXPECT_EQ(session.takeFileManager1Calls(),
             Lines{"ShowFolders\t\t" + fileURI(home) + kMyDriveInURI});
   EXPECT_EQ(session.takeDefaultHandlerLaunches(), Lines{});
+}
+
+// With a session bus that starts the GVfs daemons and no XDG_RUNTIME_DIR, GIO's GVfs module in
+// Quillane's process asked for them while opening a folder with the default handler, and they
+// made ~/.cache/gvfsd and ~/.cache/gvfs. GIO stays on the local file system: the home stays as
+// it was, and the folder still opens.
+TEST(FileManager1CallTest, AFolderOpenedByTheDefaultHandlerWritesNothingInTheHome) {
+  DesktopSession& session = DesktopSession::current();
+  ScratchDir dir;
+  const std::string home = makeRootHome(dir, "home");
+  const auto homeBefore = testing::lines(
+      testing::runProcess("/usr/bin/find", {home}, {{"PATH", "/usr/bin:/bin"}}).standardOutput);
+  Environment environment = session.environment(home);
+  for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "GSETTINGS_BACKEND"}) {
+    environment.erase(name);
+  }
+  // The services the bus starts carry this entry, so that they can be ended by their ids.
+  const std::string marker = dir.path();
+  Environment busEnvironment = environment;
+  busEnvironment["QUILLANE_TEST_SERVICES"] = marker;
+  std::optional<testing::PrivateBus> bus;
+  bus.emplace(dir.at("bus"), busEnvironment);
+  for (const char* name : {"org.gtk.vfs.Daemon", "org.gtk.vfs.Metadata"}) {
+    bus->copyService(std::string("/usr/share/dbus-1/services/") + name + ".service", name);
+  }
+  environment["DBUS_SESSION_BUS_ADDRESS"] = bus->address();
+
+  const auto opened = runQuillane({kRootLink}, environment);
+  EXPECT_EQ(opened.exitStatus, 0) << opened.standardError;
+  EXPECT_EQ(opened.standardOutput, "");
+  testing::endProcessesWithEnvironmentEntry("QUILLANE_TEST_SERVICES=" + marker);
+  bus.reset();
+  EXPECT_EQ(session.takeDefaultHandlerLaunches(), Lines{home + "/" + kMyDrive});
+  EXPECT_EQ(
+      testing::lines(
+          testing::runProcess("/usr/bin/find", {home}, {{"PATH", "/usr/bin:/bin"}}).standardOutput),
+      homeBefore);
 }
 
 }  // namespace

@@ -133,33 +133,43 @@ TEST(WaylandTest, ACompositorThatGoesAwayGivesTheTerminalForm) {
 }
 
 // Weston's headless backend has no seat, so no key can be pressed: OK is pressed through the
-// accessibility bus, as assistive technology would.
+// accessibility bus, as assistive technology would. The session provides that bus, so the alert
+// publishes its widgets also in a session without XDG_RUNTIME_DIR, where it asks for none that
+// is not already there.
 TEST(WaylandTest, UnderWestonTheAlertWaitsForOkPressedThroughAccessibility) {
   DesktopSession& session = DesktopSession::current();
   testing::WestonCompositor weston(session.scratch("weston"));
   testing::AccessibilityBus accessibility(session.scratch("accessibility"));
-  ScratchDir home;
-  Environment environment = weston.clientEnvironment(session.environment(home.path()));
-  environment.erase("NO_AT_BRIDGE");
-  ChildProcess quillane(QUILLANE_EXECUTABLE, {"tessaline://open?id=root"}, environment,
-                        session.scratch("weston-alert"));
-  const auto window = weston.waitForToplevel(testing::kAlertWindowTitle, 30s);
-  ASSERT_TRUE(window) << quillane.standardError();
-  EXPECT_EQ(window->appId, "quillane");
-  std::this_thread::sleep_for(300ms);
-  EXPECT_FALSE(quillane.waitForExit(0ms)) << "it must wait for OK";
-
-  bool pressed = false;
-  for (int attempt = 0; attempt < 20 && !pressed; ++attempt) {
-    pressed = accessibility.press("quillane", kDriveNotRunning, "OK");
-    if (!pressed) {
-      std::this_thread::sleep_for(100ms);  // the widgets may not be published yet
+  for (const bool runtimeFolder : {true, false}) {
+    SCOPED_TRACE(runtimeFolder ? "with a runtime folder" : "without a runtime folder");
+    ScratchDir home;
+    Environment environment = weston.clientEnvironment(session.environment(home.path()));
+    environment.erase("NO_AT_BRIDGE");
+    if (!runtimeFolder) {
+      environment["WAYLAND_DISPLAY"] =
+          environment["XDG_RUNTIME_DIR"] + "/" + environment["WAYLAND_DISPLAY"];
+      environment.erase("XDG_RUNTIME_DIR");
     }
+    ChildProcess quillane(QUILLANE_EXECUTABLE, {"tessaline://open?id=root"}, environment,
+                          session.scratch("weston-alert"));
+    const auto window = weston.waitForToplevel(testing::kAlertWindowTitle, 30s);
+    ASSERT_TRUE(window) << quillane.standardError();
+    EXPECT_EQ(window->appId, "quillane");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(quillane.waitForExit(0ms)) << "it must wait for OK";
+
+    bool pressed = false;
+    for (int attempt = 0; attempt < 20 && !pressed; ++attempt) {
+      pressed = accessibility.press("quillane", kDriveNotRunning, "OK");
+      if (!pressed) {
+        std::this_thread::sleep_for(100ms);  // the widgets may not be published yet
+      }
+    }
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(quillane.waitForExit(30s), 0) << quillane.standardError();
+    EXPECT_EQ(quillane.standardOutput(), "");
+    EXPECT_EQ(weston.toplevels(), std::vector<SwayCompositor::Toplevel>{});
   }
-  EXPECT_TRUE(pressed);
-  EXPECT_EQ(quillane.waitForExit(30s), 0) << quillane.standardError();
-  EXPECT_EQ(quillane.standardOutput(), "");
-  EXPECT_EQ(weston.toplevels(), std::vector<SwayCompositor::Toplevel>{});
 }
 
 }  // namespace

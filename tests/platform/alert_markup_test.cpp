@@ -5,6 +5,13 @@
 
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig keeps its configuration, once loaded for the layouts here, to the end of the process.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+#endif
+
 namespace quillane {
 namespace {
 
@@ -70,6 +77,8 @@ TEST(AlertMarkupTest, ALineBrokenInsideANameDrawsNoHyphen) {
   }
   g_object_unref(layout);
   g_object_unref(context);
+  // Releases the font map and the fonts it loaded, which it would keep to the process's end.
+  pango_cairo_font_map_set_default(nullptr);
 }
 
 }  // namespace

@@ -56,6 +56,13 @@ TEST(ShownNameTest, BlankRunsCollapseAndShowAtTheEnds) {
       {"one space", "Mon Drive", "Mon Drive"},
       {"a tab is a control, not a blank", "a\t\tb", "a\u2409\u2409b"},
       {"direction controls between blanks go first", "a \u202E b", "a b"},
+      // Zero-width characters between blanks kept them apart, and a line could break there.
+      {"invisible characters between blanks", "A \u200B \u00AD \u2060 \u200C B", "A B"},
+      {"invisible characters by a run at the end", "Rapport \u200B\uFEFF", "Rapport\u2423"},
+      {"a joiner between letters stays", "\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645",
+       "\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645"},
+      {"invisible characters alone", "\u200B\u00AD\u2060\u200C\uFE0F", "\u2423"},
+      {"nothing at all", "", "\u2423"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(shownName(c.title), isolated(c.shown)) << c.name;
