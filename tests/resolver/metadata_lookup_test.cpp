@@ -98,7 +98,10 @@ INSTANTIATE_TEST_SUITE_P(Layouts, LookupLayoutTest,
                                            LayoutCase{"Unindexed", {false, false}, false},
                                            LayoutCase{"IndexedHeldOpen", {true, false}, true},
                                            LayoutCase{"WalAtRest", {true, true}, false},
-                                           LayoutCase{"WalHeldOpen", {true, true}, true}),
+                                           LayoutCase{"WalHeldOpen", {true, true}, true},
+                                           LayoutCase{"Real", DriveFsLayout::real(), false},
+                                           LayoutCase{"RealWalHeldOpen", DriveFsLayout::real(true),
+                                                      true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Every file of `folder` by name, with its bytes.

@@ -74,6 +74,21 @@ DriveFsDatabase& DriveFsDatabase::parent(std::int64_t item, std::int64_t parent)
   return *this;
 }
 
+DriveFsDatabase& DriveFsDatabase::editorFile(std::int64_t stableId, std::string id,
+                                             std::string title, std::string mimeType,
+                                             std::optional<std::int64_t> parent) {
+  mimeTypes_[stableId] = std::move(mimeType);
+  return file(stableId, std::move(id), std::move(title), parent);
+}
+
+DriveFsDatabase& DriveFsDatabase::shortcut(std::int64_t stableId, std::string id, std::string title,
+                                           std::optional<std::int64_t> parent,
+                                           std::int64_t target) {
+  shortcuts_.emplace_back(stableId, target);
+  mimeTypes_[stableId] = kShortcutMimeType;
+  return file(stableId, std::move(id), std::move(title), parent);
+}
+
 void DriveFsDatabase::write(const std::string& path, DriveFsLayout layout) const {
   // The path is UTF-8 (on Windows too, where a plain std::string would pass the ANSI code page).
   std::error_code ignored;
@@ -83,16 +98,33 @@ void DriveFsDatabase::write(const std::string& path, DriveFsLayout layout) const
       sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   std::unique_ptr<sqlite3, Closer> db(raw);
   check(opened, raw, "open");
-  std::string schema =
-      "CREATE TABLE items (stable_id INTEGER PRIMARY KEY, id TEXT, trashed INTEGER, "
-      "is_folder INTEGER, local_title TEXT, mime_type TEXT, file_size INTEGER, "
-      "modified_date INTEGER);"
-      "CREATE TABLE stable_parents (item_stable_id INTEGER, parent_stable_id INTEGER, "
-      "UNIQUE(item_stable_id, parent_stable_id));";
-  if (layout.indexes) {
-    schema +=
-        "CREATE INDEX items_by_id ON items(id);"
-        "CREATE INDEX parents_by_item ON stable_parents(item_stable_id);";
+  std::string schema;
+  if (layout.schema == DriveFsSchema::real) {
+    schema =
+        "CREATE TABLE items (stable_id INTEGER PRIMARY KEY NOT NULL, id TEXT UNIQUE NOT NULL, "
+        "trashed INTEGER, is_owner INTEGER, mime_type TEXT NOT NULL COLLATE NOCASE, "
+        "is_folder INTEGER, local_title TEXT, is_tombstone INTEGER DEFAULT 0, "
+        "subscribed INTEGER DEFAULT 1, team_drive_stable_id INTEGER, file_size INTEGER, "
+        "modified_date INTEGER);"
+        "CREATE TABLE stable_parents (item_stable_id INTEGER NOT NULL, "
+        "parent_stable_id INTEGER NOT NULL, local_title_hash INTEGER, "
+        "PRIMARY KEY(item_stable_id, parent_stable_id));"
+        "CREATE TABLE shortcut_details (shortcut_stable_id INTEGER PRIMARY KEY NOT NULL, "
+        "target_stable_id INTEGER NOT NULL, target_mime_type TEXT);"
+        "CREATE TABLE item_properties (item_stable_id INTEGER NOT NULL, key TEXT NOT NULL, "
+        "value, value_type INTEGER NOT NULL, PRIMARY KEY(item_stable_id, key));";
+  } else {
+    schema =
+        "CREATE TABLE items (stable_id INTEGER PRIMARY KEY, id TEXT, trashed INTEGER, "
+        "is_folder INTEGER, local_title TEXT, mime_type TEXT, file_size INTEGER, "
+        "modified_date INTEGER);"
+        "CREATE TABLE stable_parents (item_stable_id INTEGER, parent_stable_id INTEGER, "
+        "UNIQUE(item_stable_id, parent_stable_id));";
+    if (layout.indexes) {
+      schema +=
+          "CREATE INDEX items_by_id ON items(id);"
+          "CREATE INDEX parents_by_item ON stable_parents(item_stable_id);";
+    }
   }
   if (layout.wal) {
     schema = "PRAGMA journal_mode=WAL;" + schema;
@@ -103,7 +135,7 @@ void DriveFsDatabase::write(const std::string& path, DriveFsLayout layout) const
     sqlite3_stmt* raw_stmt = nullptr;
     check(sqlite3_prepare_v2(db.get(),
                              "INSERT INTO items (stable_id, id, trashed, is_folder, local_title, "
-                             "mime_type) VALUES (?, ?, ?, ?, ?, 'application/octet-stream')",
+                             "mime_type) VALUES (?, ?, ?, ?, ?, ?)",
                              -1, &raw_stmt, nullptr),
           db.get(), "prepare items");
     std::unique_ptr<sqlite3_stmt, Finalizer> insert(raw_stmt);
@@ -113,20 +145,43 @@ void DriveFsDatabase::write(const std::string& path, DriveFsLayout layout) const
       bindInt(insert.get(), 3, item.trashed);
       bindInt(insert.get(), 4, item.isFolder);
       bindText(insert.get(), 5, item.title);
+      const auto mimeType = mimeTypes_.find(item.stableId);
+      bindText(insert.get(), 6,
+               mimeType != mimeTypes_.end()     ? mimeType->second
+               : item.isFolder.value_or(0) != 0 ? kFolderMimeType
+                                                : "application/octet-stream");
       check(sqlite3_step(insert.get()), db.get(), "insert item");
       sqlite3_reset(insert.get());
     }
   }
   {
     sqlite3_stmt* raw_stmt = nullptr;
-    check(sqlite3_prepare_v2(db.get(), "INSERT INTO stable_parents VALUES (?, ?)", -1, &raw_stmt,
-                             nullptr),
-          db.get(), "prepare parents");
+    check(
+        sqlite3_prepare_v2(
+            db.get(), "INSERT INTO stable_parents (item_stable_id, parent_stable_id) VALUES (?, ?)",
+            -1, &raw_stmt, nullptr),
+        db.get(), "prepare parents");
     std::unique_ptr<sqlite3_stmt, Finalizer> insert(raw_stmt);
     for (const auto& [child, parent] : parents_) {
       sqlite3_bind_int64(insert.get(), 1, child);
       sqlite3_bind_int64(insert.get(), 2, parent);
       check(sqlite3_step(insert.get()), db.get(), "insert parent");
+      sqlite3_reset(insert.get());
+    }
+  }
+  if (layout.schema == DriveFsSchema::real) {
+    sqlite3_stmt* raw_stmt = nullptr;
+    check(sqlite3_prepare_v2(db.get(),
+                             "INSERT INTO shortcut_details SELECT ?1, ?2, mime_type FROM items "
+                             "WHERE stable_id = ?2 UNION ALL SELECT ?1, ?2, NULL WHERE NOT EXISTS "
+                             "(SELECT 1 FROM items WHERE stable_id = ?2)",
+                             -1, &raw_stmt, nullptr),
+          db.get(), "prepare shortcuts");
+    std::unique_ptr<sqlite3_stmt, Finalizer> insert(raw_stmt);
+    for (const auto& [shortcut, target] : shortcuts_) {
+      sqlite3_bind_int64(insert.get(), 1, shortcut);
+      sqlite3_bind_int64(insert.get(), 2, target);
+      check(sqlite3_step(insert.get()), db.get(), "insert shortcut");
       sqlite3_reset(insert.get());
     }
   }
@@ -187,8 +242,9 @@ DriveFsWriter::~DriveFsWriter() {
 std::string insertFolderSql(std::int64_t stableId, const std::string& id, const std::string& title,
                             std::int64_t parent) {
   const std::string stable = std::to_string(stableId);
-  return "INSERT INTO items (stable_id, id, trashed, is_folder, local_title) VALUES (" + stable +
-         ", '" + id + "', 0, 1, '" + title + "'); INSERT INTO stable_parents VALUES (" + stable +
+  return "INSERT INTO items (stable_id, id, trashed, is_folder, local_title, mime_type) VALUES (" +
+         stable + ", '" + id + "', 0, 1, '" + title + "', '" + kFolderMimeType +
+         "'); INSERT INTO stable_parents (item_stable_id, parent_stable_id) VALUES (" + stable +
          ", " + std::to_string(parent) + ");";
 }
 

@@ -1,16 +1,19 @@
-// Writes SQLite files shaped like the metadata databases of Google Drive for desktop: an `items`
-// table (with a few columns that lookups never read) and a `stable_parents` table.
+// Writes SQLite files shaped like the metadata databases of Google Drive for desktop, in one of two
+// schemas: the two tables `items` and `stable_parents` alone (with a few columns that lookups
+// never read), or the layout that Drive for desktop itself writes (keyed tables, `mime_type`,
+// `shortcut_details` and the columns around them).
 //
 //   DriveFsDatabase db;
 //   db.folder(1, "top-id", "My Drive");
 //   db.file(2, "file-id", "notes.txt", /*parent=*/1);
-//   db.write(home.at(".../DriveFS/acct/metadata_sqlite_db"));
+//   db.write(home.at(".../DriveFS/acct/metadata_sqlite_db"), DriveFsLayout::real());
 #pragma once
 
 #include <sys/types.h>
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,10 +28,31 @@ struct DriveFsItem {
   std::optional<std::string> title;
 };
 
-struct DriveFsLayout {
-  bool indexes = true;  // on items(id) and stable_parents(item_stable_id), as DriveFS has
-  bool wal = false;     // leave the file in WAL journal mode
+enum class DriveFsSchema {
+  // items(stable_id INTEGER PRIMARY KEY, id, trashed, is_folder, local_title, ...) and
+  // stable_parents(item_stable_id, parent_stable_id, UNIQUE(...)), nothing else: the least
+  // that a database can hold and still be read. Duplicate and NULL ids can be written.
+  twoTables,
+  // Drive for desktop's own: items with `id TEXT UNIQUE NOT NULL`, `mime_type TEXT NOT NULL
+  // COLLATE NOCASE` and its other columns; stable_parents keyed by PRIMARY KEY(item_stable_id,
+  // parent_stable_id) with local_title_hash; shortcut_details(shortcut_stable_id,
+  // target_stable_id, target_mime_type).
+  real,
 };
+
+struct DriveFsLayout {
+  // Two tables: indexes on items(id) and stable_parents(item_stable_id). The real schema has its
+  // keys either way.
+  bool indexes = true;
+  bool wal = false;  // leave the file in WAL journal mode
+  DriveFsSchema schema = DriveFsSchema::twoTables;
+
+  static DriveFsLayout real(bool wal = false) { return {true, wal, DriveFsSchema::real}; }
+};
+
+// The MIME types that Drive gives folders and shortcuts.
+inline constexpr char kFolderMimeType[] = "application/vnd.google-apps.folder";
+inline constexpr char kShortcutMimeType[] = "application/vnd.google-apps.shortcut";
 
 class DriveFsDatabase {
  public:
@@ -39,6 +63,13 @@ class DriveFsDatabase {
   DriveFsDatabase& file(std::int64_t stableId, std::string id, std::string title,
                         std::optional<std::int64_t> parent = std::nullopt);
   DriveFsDatabase& parent(std::int64_t item, std::int64_t parent);
+  // A file of one of the editors (`mimeType` "application/vnd.google-apps.spreadsheet", ...).
+  DriveFsDatabase& editorFile(std::int64_t stableId, std::string id, std::string title,
+                              std::string mimeType, std::optional<std::int64_t> parent);
+  // A shortcut item named `title` below `parent`, leading to the item `target`; its
+  // shortcut_details row is written by the real schema only.
+  DriveFsDatabase& shortcut(std::int64_t stableId, std::string id, std::string title,
+                            std::optional<std::int64_t> parent, std::int64_t target);
 
   // Writes the database to `path` (its folder must exist; an existing file is replaced).
   // Throws on any SQLite error: a fixture that cannot be written is a broken test.
@@ -47,6 +78,10 @@ class DriveFsDatabase {
  private:
   std::vector<DriveFsItem> items_;
   std::vector<std::pair<std::int64_t, std::int64_t>> parents_;
+  std::vector<std::pair<std::int64_t, std::int64_t>> shortcuts_;  // shortcut, target
+  // The MIME type of an item that is no plain folder or file; the others get a folder's or
+  // "application/octet-stream".
+  std::map<std::int64_t, std::string> mimeTypes_;
 };
 
 // How a DriveFsWriter's process goes on once its statements have run.
