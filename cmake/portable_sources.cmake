@@ -34,6 +34,8 @@ set(QUILLANE_RESOLVER_SOURCES
   resolver/lookup_limits.cpp
   resolver/read_only_vfs.cpp
   resolver/chain_matching.cpp
+  resolver/start_folders.cpp
+  resolver/my_drive_names.cpp
   resolver/path_order.cpp
 )
 

@@ -22,6 +22,8 @@
 #include "platform/file_system.h"
 #include "platform/file_url.h"
 #include "resolver/drive_layout.h"
+#include "resolver/drive_roots.h"
+#include "resolver/start_folders.h"
 
 namespace quillane {
 
@@ -137,11 +139,18 @@ class DriveResolver {
 
   // The folder at the end of the first complete walk of `chain` (on-disk names, outermost first)
   // under `mounts`, or nothing. Early-stopped walks deeper than `best` are recorded in it; `best`
-  // is never cleared. A chain whose first title names My Drive tries the mount's own folders
-  // first, and its walks below other subfolders of the mount count only when complete.
+  // is never cleared. The start folders are those of start_folders.h for the chain's own place
+  // (placeOfChain): a chain whose first title names My Drive tries the mount's own folders first,
+  // and its walks below other subfolders of the mount count only when complete; any other chain
+  // is looked for below My Drive last.
   std::optional<FileURL> tryChain(const std::vector<std::string>& chain,
                                   const std::vector<FileURL>& mounts,
                                   std::optional<BestMatch>& best) const;
+
+  // The same under every root of `roots` (its mounts, then its mirrored My Drive folders), with
+  // the start folders of `place`.
+  std::optional<FileURL> tryChain(const std::vector<std::string>& chain, const DriveRoots& roots,
+                                  std::optional<BestMatch>& best, ChainPlace place) const;
 
  private:
   // Resolution of every identifier other than "root", once at least one mount exists.

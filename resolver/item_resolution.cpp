@@ -37,13 +37,19 @@ ResolveResult DriveResolver::resolveItem(const std::string& identifier,
     return ResolveResult::notOnDisk(std::move(chain->titles));
   }
 
+  const DriveRoots roots{mounts, {}};
+  const ChainPlace place = placeOfChain(folderChain.front());
   std::optional<BestMatch> best;
-  std::optional<FileURL> found = tryChain(folderChain, mounts, best);
+  std::optional<FileURL> found = tryChain(folderChain, roots, best, place);
   if (!found && folderChain.size() >= 2) {
     // The top title may be a container that is not a folder on disk (a computer's name, a
-    // shared drive listed under another name): look for the chain below it.
+    // shared drive listed under another name): look for the chain below it, in the same root.
     const std::vector<std::string> belowTop(folderChain.begin() + 1, folderChain.end());
-    found = tryChain(belowTop, mounts, best);
+    ChainPlace below = place;
+    if (place.top == ChainTop::myDrive) {
+      below.top = ChainTop::belowMyDrive;
+    }
+    found = tryChain(belowTop, roots, best, below);
   }
 
   if (found) {
