@@ -18,7 +18,7 @@ ResolveResult DriveResolver::resolve(const std::string& identifier) const {
     }
     return ResolveResult::notOnDisk({std::string(kMyDriveNames[1])});
   }
-  return resolveItem(identifier, mounts);
+  return resolveItem(identifier, DriveRoots{mounts, {}});
 }
 
 }  // namespace quillane

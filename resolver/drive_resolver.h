@@ -94,6 +94,22 @@ struct TitleChain {
   friend bool operator==(const TitleChain&, const TitleChain&) = default;
 };
 
+// What one account's database says of an item: its title chain, and what Drive for desktop's own
+// schema adds to it where the database has it.
+struct AccountItem {
+  TitleChain chain;
+  // The item's MIME type; empty when the database records none (no plain mime_type column).
+  std::string mimeType;
+  // Whether the database lists its shortcuts (shortcut_details): an item that no shortcut leads
+  // to is then known not to be below My Drive unless its own chain says so.
+  bool listsShortcuts = false;
+  // The item's title chains through the shortcuts that lead to it or to one of its folders, in
+  // the order of shortcut_chains.h, each topmost first and the item's own title last.
+  std::vector<std::vector<std::string>> throughShortcuts;
+
+  friend bool operator==(const AccountItem&, const AccountItem&) = default;
+};
+
 // The deepest folder reached by a walk of a title chain that stopped early.
 struct BestMatch {
   FileURL url;
@@ -137,6 +153,21 @@ class DriveResolver {
   // walk finds it on disk.
   std::optional<TitleChain> lookupChain(const std::string& identifier) const;
 
+  // The folder of the account folders: the layout's, else ~/Library/Application
+  // Support/Google/DriveFS. Need not exist.
+  FileURL accountsFolder() const;
+
+  // Where the metadata database of each account folder is (metadata_sqlite_db in it), in path
+  // order, whether or not a file is there; nothing below the account folders is touched.
+  std::vector<FileURL> accountDatabases() const;
+
+  // What the one database `database` says of `identifier`, under the same rules and bounds as
+  // lookupChain; nothing when that account does not know the item, and when `database` is not a
+  // regular file (a folder or a FIFO of that name is never opened). lookupChain gives the chain
+  // of the first of accountDatabases() for which this gives something.
+  std::optional<AccountItem> lookupItem(const FileURL& database,
+                                        const std::string& identifier) const;
+
   // The folder at the end of the first complete walk of `chain` (on-disk names, outermost first)
   // under `mounts`, or nothing. Early-stopped walks deeper than `best` are recorded in it; `best`
   // is never cleared. The start folders are those of start_folders.h for the chain's own place
@@ -153,9 +184,15 @@ class DriveResolver {
                                   std::optional<BestMatch>& best, ChainPlace place) const;
 
  private:
-  // Resolution of every identifier other than "root", once at least one mount exists.
-  ResolveResult resolveItem(const std::string& identifier,
-                            const std::vector<FileURL>& mounts) const;
+  // Resolution of every identifier other than "root", once at least one root exists.
+  ResolveResult resolveItem(const std::string& identifier, const DriveRoots& roots) const;
+  // The outcome that one account's knowledge of the item gives under `roots`.
+  ResolveResult resolveInAccount(const AccountItem& item, const DriveRoots& roots) const;
+  // The folder at the end of a complete walk of `folderChain`, or of the chain without its top
+  // title; early stops are recorded in `best`.
+  std::optional<FileURL> walkTitles(const std::vector<std::string>& folderChain,
+                                    const DriveRoots& roots, bool listsShortcuts,
+                                    std::optional<BestMatch>& best) const;
 
   const FileSystem& fm_;
   const DriveLayout* layout_;

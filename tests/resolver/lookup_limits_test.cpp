@@ -189,8 +189,10 @@ TEST_F(HostileDatabaseTest, MemoryStaysUnderTheHeapLimit) {
 }
 
 // 100 live rows for "x" share one item whose parent is itself, and stable_parents has no index:
-// every step up scans 100,000 rows, for hours. The budget of processor time ends it.
-TEST_F(HostileDatabaseTest, QueryWorkEndsWithTheBudget) {
+// read as 100 chains, every step up scanned 100,000 rows, for hours (35 s under the budget of
+// processor time). One id carried by two live rows names no item, and each item and depth is one
+// entry of the walk however its rows repeat: the account knows nothing, at once.
+TEST_F(HostileDatabaseTest, RepeatedRowsCannotMultiplyTheWork) {
   writeSql(database(), std::string(kLooseItems) + kParents + numbers(100) +
                            "INSERT INTO items_data SELECT 1, 'x', 0, 1, 'Loop' FROM n;" +
                            numbers(100000) +
@@ -201,8 +203,7 @@ TEST_F(HostileDatabaseTest, QueryWorkEndsWithTheBudget) {
   EXPECT_EQ(lookup(), (TitleChain{{"From b"}, false}));
   const auto elapsed = std::chrono::steady_clock::now() - start;
   const std::chrono::milliseconds budget(queryBudgetMs(std::filesystem::file_size(database())));
-  EXPECT_GE(elapsed, budget);
-  EXPECT_LT(elapsed, budget * 10);  // unbounded: 35 s
+  EXPECT_LT(elapsed, budget);
 }
 
 }  // namespace

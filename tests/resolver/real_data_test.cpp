@@ -1,0 +1,317 @@
+// Links on homes laid out as Google Drive for desktop lays them out: its own database schema,
+// shortcuts, shared drives, items shared with the user, editor files, several accounts, mirror
+// mode and a localised My Drive. Each case names a folder, a file or an item not synced yet, and
+// the place it must open (or the alert it must give); the two-table database keeps its outcomes.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "resolver/drive_resolver.h"
+#include "tests/support/drive_fs_database.h"
+#include "tests/support/recording_file_system.h"
+#include "tests/support/scratch_dir.h"
+
+namespace quillane {
+namespace {
+
+using testing::DriveFsDatabase;
+using testing::DriveFsLayout;
+using testing::RecordingFileSystem;
+using testing::ScratchDir;
+
+const std::string kMount = "Library/CloudStorage/GoogleDrive-ada@example.com/";
+const std::string kDriveFs = "Library/Application Support/Google/DriveFS/";
+
+}  // namespace
+
+void PrintTo(const ResolveResult& result, std::ostream* out) {
+  std::visit(
+      [out](const auto& c) {
+        using Case = std::decay_t<decltype(c)>;
+        if constexpr (requires { c.url; }) {
+          *out << typeid(Case).name() << " " << c.url.path();
+        } else if constexpr (requires { c.titles; }) {
+          *out << "notOnDisk";
+          for (const std::string& title : c.titles) {
+            *out << " [" << title << "]";
+          }
+        } else {
+          *out << typeid(Case).name();
+        }
+      },
+      result.value);
+}
+
+namespace {
+
+// What a link must give: a case of ResolveResult, with a place below the home or titles.
+struct Expected {
+  enum Kind { exact, file, partial, notOnDisk, notInDatabase } kind;
+  std::string place;                  // below the home, for exact, file and partial
+  std::vector<std::string> titles{};  // for notOnDisk
+};
+
+Expected exactly(std::string place) {
+  return {Expected::exact, std::move(place)};
+}
+Expected fileAt(std::string place) {
+  return {Expected::file, std::move(place)};
+}
+Expected partlyAt(std::string place) {
+  return {Expected::partial, std::move(place)};
+}
+Expected notOnDisk(std::vector<std::string> titles) {
+  return {Expected::notOnDisk, "", std::move(titles)};
+}
+Expected notInDatabase() {
+  return {Expected::notInDatabase, ""};
+}
+
+// A scratch home: entries on disk ("a/b/" a folder, "a/b" a file) and account databases.
+class RealHome {
+ public:
+  RealHome() : fm_(home_.url()) {}
+
+  void make(const std::vector<std::string>& entries) const {
+    for (const std::string& entry : entries) {
+      if (entry.ends_with('/')) {
+        home_.makeFolder(entry.substr(0, entry.size() - 1));
+      } else {
+        home_.makeFile(entry, "x");
+      }
+    }
+  }
+  void account(const std::string& name, const DriveFsDatabase& db,
+               DriveFsLayout layout = DriveFsLayout::real()) const {
+    home_.makeFolder(kDriveFs + name);
+    db.write(home_.at(kDriveFs + name + "/metadata_sqlite_db"), layout);
+  }
+  ResolveResult resolve(const std::string& id) const {
+    fm_.clear();
+    return DriveResolver(fm_).resolve(id);
+  }
+  ResolveResult expected(const Expected& e) const {
+    switch (e.kind) {
+      case Expected::exact:
+        return ResolveResult::exact(home_.url(e.place));
+      case Expected::file:
+        return ResolveResult::file(home_.url(e.place, false));
+      case Expected::partial:
+        return ResolveResult::partial(home_.url(e.place));
+      case Expected::notOnDisk:
+        return ResolveResult::notOnDisk(e.titles);
+      case Expected::notInDatabase:
+        break;
+    }
+    return ResolveResult::notInDatabase();
+  }
+  const ScratchDir& home() const { return home_; }
+  const RecordingFileSystem& fm() const { return fm_; }
+
+ private:
+  ScratchDir home_;
+  RecordingFileSystem fm_;
+};
+
+// One link on one home: what is on disk, what the account databases hold, and the outcome.
+struct LinkCase {
+  const char* name;
+  std::vector<std::string> onDisk;
+  const char* id;
+  Expected expected;
+};
+
+// Runs each case on a fresh home whose accounts `accounts` writes.
+void runCases(const std::vector<LinkCase>& cases,
+              const std::function<void(const RealHome&)>& accounts) {
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    RealHome home;
+    home.make(c.onDisk);
+    accounts(home);
+    EXPECT_EQ(home.resolve(c.id), home.expected(c.expected));
+  }
+}
+
+// Ada's My Drive (Projects/plan.txt, Marketing), a shared drive "Marketing" of the same name as
+// her folder, a folder "Team Docs" shared with her (no parent), and a shared folder "Projects"
+// named like hers.
+DriveFsDatabase rootsDatabase() {
+  DriveFsDatabase db;
+  db.folder(1, "my-drive", "My Drive");
+  db.folder(2, "own-projects", "Projects", 1).file(3, "own-plan", "plan.txt", 2);
+  db.folder(4, "own-marketing", "Marketing", 1);
+  db.folder(10, "marketing", "Marketing").folder(11, "campaigns", "Campaigns", 10);
+  db.file(12, "brief", "brief.txt", 11).folder(13, "not-synced", "Drafts", 11);
+  db.folder(20, "shared-projects", "Projects").folder(21, "shared-2024", "2024", 20);
+  db.file(22, "shared-notes", "notes.txt", 20);
+  return db;
+}
+
+TEST(NeverAnotherRootTest, ASharedDriveNamedLikeAMyDriveFolderOpensTheSharedDrive) {
+  const std::vector<std::string> disk = {kMount + "My Drive/Marketing/Campaigns/",
+                                         kMount + "My Drive/Marketing/Campaigns/brief.txt",
+                                         kMount + "Shared drives/Marketing/Campaigns/",
+                                         kMount + "Shared drives/Marketing/Campaigns/brief.txt"};
+  const std::vector<LinkCase> cases = {
+      {"the shared drive", disk, "marketing", exactly(kMount + "Shared drives/Marketing")},
+      {"a folder in it", disk, "campaigns", exactly(kMount + "Shared drives/Marketing/Campaigns")},
+      {"a file in it", disk, "brief",
+       fileAt(kMount + "Shared drives/Marketing/Campaigns/brief.txt")},
+      {"a folder not synced", disk, "not-synced",
+       partlyAt(kMount + "Shared drives/Marketing/Campaigns")},
+      {"the user's own folder", disk, "own-marketing", exactly(kMount + "My Drive/Marketing")},
+      // With the shared drive gone from the disk, the user's folder never stands in for it.
+      {"the shared drive not on disk",
+       {kMount + "My Drive/Marketing/Campaigns/"},
+       "campaigns",
+       notInDatabase()},
+  };
+  runCases(cases, [](const RealHome& home) { home.account("acct", rootsDatabase()); });
+}
+
+TEST(NeverAnotherRootTest, ASharedItemThatNoShortcutLeadsToIsNotTheUsersOwnFolder) {
+  const std::vector<std::string> disk = {kMount + "My Drive/Projects/2024/",
+                                         kMount + "My Drive/Projects/notes.txt"};
+  const std::vector<LinkCase> cases = {
+      {"the shared folder", disk, "shared-projects", notInDatabase()},
+      {"a folder in it", disk, "shared-2024", notInDatabase()},
+      {"a file in it", disk, "shared-notes", notInDatabase()},
+      {"the user's own folder", disk, "own-projects", exactly(kMount + "My Drive/Projects")},
+  };
+  runCases(cases, [](const RealHome& home) { home.account("acct", rootsDatabase()); });
+}
+
+// A database of the two tables alone cannot tell a shortcut from a folder: below My Drive is
+// still where a chain that does not name My Drive is looked for, after every other root.
+TEST(NeverAnotherRootTest, TheTwoTableDatabaseStillLooksBelowMyDriveLast) {
+  const std::vector<std::string> disk = {kMount + "My Drive/Projects/2024/",
+                                         kMount + "My Drive/Projects/notes.txt"};
+  const std::vector<LinkCase> cases = {
+      {"the shared folder", disk, "shared-projects", exactly(kMount + "My Drive/Projects")},
+      {"a file in it", disk, "shared-notes", fileAt(kMount + "My Drive/Projects/notes.txt")},
+      {"below another root first",
+       {kMount + "My Drive/Projects/", kMount + "Shared drives/Projects/"},
+       "shared-projects",
+       exactly(kMount + "Shared drives/Projects")},
+  };
+  runCases(cases,
+           [](const RealHome& home) { home.account("acct", rootsDatabase(), DriveFsLayout{}); });
+}
+
+// Folders shared with Ada reach her drive through shortcuts: "Team Docs" as "Work/Team" (renamed,
+// nested), "Reports" at the top of My Drive, "Specs" through two shortcuts of which only the
+// second is on disk, and a shared "Projects" as "Work/Projects" beside her own "Projects".
+DriveFsDatabase shortcutsDatabase() {
+  DriveFsDatabase db;
+  db.folder(1, "my-drive", "My Drive").folder(2, "work", "Work", 1);
+  db.folder(30, "team-docs", "Team Docs").folder(31, "minutes", "Minutes", 30);
+  db.file(32, "agenda", "agenda.txt", 30).folder(33, "later", "Later", 31);
+  db.shortcut(40, "team-shortcut", "Team", 2, 30);
+  db.folder(50, "reports", "Reports").file(51, "report", "r.txt", 50);
+  db.shortcut(60, "reports-shortcut", "Reports", 1, 50);
+  db.folder(70, "specs", "Specs").folder(71, "specs-v2", "v2", 70);
+  db.shortcut(80, "specs-old", "Specs (old)", 2, 70).shortcut(81, "specs-top", "Specs", 1, 70);
+  db.folder(90, "own-projects", "Projects", 1).file(91, "own-p", "p.txt", 90);
+  db.folder(92, "shared-projects", "Projects").file(93, "shared-p", "p.txt", 92);
+  db.shortcut(94, "projects-shortcut", "Projects", 2, 92);
+  return db;
+}
+
+const std::vector<std::string> kShortcutDisk = {
+    kMount + "My Drive/Work/Team/Minutes/", kMount + "My Drive/Work/Team/agenda.txt",
+    kMount + "My Drive/Reports/r.txt",      kMount + "My Drive/Specs/v2/",
+    kMount + "My Drive/Projects/p.txt",     kMount + "My Drive/Work/Projects/p.txt"};
+
+TEST(ShortcutsTest, ItemsBelowAShortcutsTargetAreFoundBelowTheShortcut) {
+  const std::vector<LinkCase> cases = {
+      {"the target of a nested renamed shortcut", kShortcutDisk, "team-docs",
+       exactly(kMount + "My Drive/Work/Team")},
+      {"a folder below it", kShortcutDisk, "minutes",
+       exactly(kMount + "My Drive/Work/Team/Minutes")},
+      {"a file below it", kShortcutDisk, "agenda",
+       fileAt(kMount + "My Drive/Work/Team/agenda.txt")},
+      {"a folder not synced below it", kShortcutDisk, "later",
+       partlyAt(kMount + "My Drive/Work/Team/Minutes")},
+      {"a shortcut at the top of My Drive", kShortcutDisk, "reports",
+       exactly(kMount + "My Drive/Reports")},
+      {"a file below that one", kShortcutDisk, "report", fileAt(kMount + "My Drive/Reports/r.txt")},
+      {"two shortcuts to one target, the first not on disk", kShortcutDisk, "specs-v2",
+       exactly(kMount + "My Drive/Specs/v2")},
+      {"a shared item beside a same-named own folder", kShortcutDisk, "shared-p",
+       fileAt(kMount + "My Drive/Work/Projects/p.txt")},
+      {"the own folder's file", kShortcutDisk, "own-p", fileAt(kMount + "My Drive/Projects/p.txt")},
+      {"nothing of it on disk", {kMount + "My Drive/"}, "minutes", notInDatabase()},
+  };
+  runCases(cases, [](const RealHome& home) { home.account("acct", shortcutsDatabase()); });
+}
+
+TEST(ShortcutsTest, TwoShortcutsToOneTargetGoInTheOrderTheyWereMade) {
+  const std::vector<LinkCase> cases = {
+      {"both on disk: the first made",
+       {kMount + "My Drive/Work/Specs (old)/v2/", kMount + "My Drive/Specs/v2/"},
+       "specs-v2",
+       exactly(kMount + "My Drive/Work/Specs (old)/v2")},
+      {"only the second",
+       {kMount + "My Drive/Specs/v2/"},
+       "specs-v2",
+       exactly(kMount + "My Drive/Specs/v2")},
+  };
+  runCases(cases, [](const RealHome& home) { home.account("acct", shortcutsDatabase()); });
+}
+
+// A shortcut inside a shared folder that is itself reached by a shortcut, and one in the trash.
+TEST(ShortcutsTest, ShortcutsAreFollowedThroughShortcutsAndNeverFromTheTrash) {
+  DriveFsDatabase db;
+  db.folder(1, "my-drive", "My Drive");
+  db.folder(10, "outer", "Outer").folder(20, "inner", "Inner").folder(21, "deep", "Deep", 20);
+  db.shortcut(11, "outer-in-mine", "Outer link", 1, 10);
+  db.shortcut(12, "inner-in-outer", "Inner link", 10, 20);
+  db.folder(30, "binned", "Binned").folder(31, "in-binned", "Sub", 30);
+  db.item({32, "binned-shortcut", 1, 0, "Binned link"}, 1);
+  const std::vector<LinkCase> cases = {
+      {"through two shortcuts",
+       {kMount + "My Drive/Outer link/Inner link/Deep/"},
+       "deep",
+       exactly(kMount + "My Drive/Outer link/Inner link/Deep")},
+      {"a trashed shortcut leads nowhere",
+       {kMount + "My Drive/Binned link/Sub/"},
+       "in-binned",
+       notInDatabase()},
+  };
+  runCases(cases, [&db](const RealHome& home) {
+    DriveFsDatabase withTrashed = db;
+    withTrashed.shortcut(33, "unused", "Unused", std::nullopt, 99);  // a dangling target
+    home.account("acct", withTrashed);
+    // The trashed row is a shortcut to "Binned" too.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(home.home().at(kDriveFs + "acct/metadata_sqlite_db").c_str(), &raw),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "INSERT INTO shortcut_details VALUES (32, 30, NULL)", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+  });
+}
+
+// Without shortcut_details the shortcuts are unknown: the description's outcomes stand.
+TEST(ShortcutsTest, TheTwoTableDatabaseKnowsNoShortcuts) {
+  const std::vector<LinkCase> cases = {
+      {"a folder below a shortcut's target", kShortcutDisk, "minutes",
+       notOnDisk({"Team Docs", "Minutes"})},
+      {"the shortcut itself, a file of its own", kShortcutDisk, "team-shortcut",
+       fileAt(kMount + "My Drive/Work/Team")},
+  };
+  runCases(cases, [](const RealHome& home) {
+    home.account("acct", shortcutsDatabase(), DriveFsLayout{});
+  });
+}
+
+}  // namespace
+}  // namespace quillane
