@@ -313,5 +313,69 @@ TEST(ShortcutsTest, TheTwoTableDatabaseKnowsNoShortcuts) {
   });
 }
 
+// Every editor's file, with and without the extension in its local_title, in My Drive/Docs.
+TEST(EditorFilesTest, EachEditorsFileIsFoundWithItsExtension) {
+  const struct {
+    const char* type;
+    const char* extension;
+  } editors[] = {{"document", ".gdoc"},        {"spreadsheet", ".gsheet"},
+                 {"presentation", ".gslides"}, {"drawing", ".gdraw"},
+                 {"form", ".gform"},           {"map", ".gmap"},
+                 {"site", ".gsite"},           {"jam", ".gjam"}};
+  for (const auto& editor : editors) {
+    SCOPED_TRACE(editor.type);
+    const std::string mime = std::string("application/vnd.google-apps.") + editor.type;
+    const std::string docs = kMount + "My Drive/Docs/";
+    RealHome home;
+    home.make(
+        {docs + "Plan" + editor.extension, docs + "Budget" + editor.extension, docs + "Notes"});
+    DriveFsDatabase db;
+    db.folder(1, "my-drive", "My Drive").folder(2, "docs", "Docs", 1);
+    db.editorFile(3, "bare", "Plan", mime, 2);
+    db.editorFile(4, "carried", std::string("Budget") + editor.extension, mime, 2);
+    db.editorFile(5, "not-synced", std::string("Draft") + editor.extension, mime, 2);
+    db.editorFile(6, "own-name", "Notes", mime, 2);  // a file of that very name comes first
+    // Upper-case types are the same types: Drive's column compares without case.
+    db.editorFile(7, "upper", "Plan", "APPLICATION/VND.GOOGLE-APPS." + std::string(editor.type), 2);
+    home.account("acct", db);
+    EXPECT_EQ(home.resolve("bare"), home.expected(fileAt(docs + "Plan" + editor.extension)));
+    EXPECT_EQ(home.resolve("carried"), home.expected(fileAt(docs + "Budget" + editor.extension)));
+    EXPECT_EQ(home.resolve("not-synced"), home.expected(exactly(kMount + "My Drive/Docs")));
+    EXPECT_EQ(home.resolve("own-name"), home.expected(fileAt(docs + "Notes")));
+    EXPECT_EQ(home.resolve("upper"), home.expected(fileAt(docs + "Plan" + editor.extension)));
+  }
+}
+
+TEST(EditorFilesTest, TheAlertNamesAnEditorsFileAsDriveShowsIt) {
+  RealHome home;
+  home.make({kMount + "My Drive/"});
+  DriveFsDatabase db;
+  db.folder(1, "my-drive", "My Drive").folder(2, "gone", "Gone", 1);
+  db.editorFile(3, "sheet", "Budget.gsheet", "application/vnd.google-apps.spreadsheet", 2);
+  db.editorFile(4, "pdf", "scan.gsheet", "application/pdf", 2);
+  home.account("acct", db);
+  EXPECT_EQ(home.resolve("sheet"), ResolveResult::notOnDisk({"My Drive", "Gone", "Budget"}));
+  EXPECT_EQ(home.resolve("pdf"), ResolveResult::notOnDisk({"My Drive", "Gone", "scan.gsheet"}));
+}
+
+// Without mime_type a database says nothing of editors: a file is looked for by its title alone.
+TEST(EditorFilesTest, TheTwoTableDatabaseLooksForTheTitleAlone) {
+  RealHome home;
+  home.make({kMount + "My Drive/Docs/Plan.gsheet"});
+  DriveFsDatabase db;
+  db.folder(1, "my-drive", "My Drive").folder(2, "docs", "Docs", 1);
+  db.editorFile(3, "bare", "Plan", "application/vnd.google-apps.spreadsheet", 2);
+  home.account("acct", db, DriveFsLayout{});
+  // The two-table fixture keeps a mime_type column; drop it as a database of the two tables has
+  // none.
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(home.home().at(kDriveFs + "acct/metadata_sqlite_db").c_str(), &raw),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(raw, "ALTER TABLE items DROP COLUMN mime_type", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(raw);
+  EXPECT_EQ(home.resolve("bare"), home.expected(exactly(kMount + "My Drive/Docs")));
+}
+
 }  // namespace
 }  // namespace quillane
