@@ -377,5 +377,82 @@ TEST(EditorFilesTest, TheTwoTableDatabaseLooksForTheTitleAlone) {
   EXPECT_EQ(home.resolve("bare"), home.expected(exactly(kMount + "My Drive/Docs")));
 }
 
+// The same item in two accounts: shared with one (no parent), owned by the other, and each
+// account's own mount. The account folders' names decide which is asked first.
+TEST(EveryAccountTest, TheAccountThatHasTheItemOnDiskWins) {
+  const std::string mountA = "Library/CloudStorage/GoogleDrive-a@example.com/";
+  const std::string mountB = "Library/CloudStorage/GoogleDrive-b@example.com/";
+  DriveFsDatabase sharedWithA;
+  sharedWithA.folder(1, "a-root", "My Drive").folder(10, "item", "Plans");
+  sharedWithA.file(11, "plan-file", "plan.txt", 10);
+  DriveFsDatabase ownedByB;
+  ownedByB.folder(1, "b-root", "My Drive").folder(2, "b-work", "Work", 1);
+  ownedByB.folder(10, "item", "Plans", 2).file(11, "plan-file", "plan.txt", 10);
+  // Where B's copy is not synced, A's partial place and B's.
+  DriveFsDatabase partialInA;
+  partialInA.folder(1, "a-root", "My Drive").folder(2, "a-old", "Old", 1);
+  partialInA.folder(10, "item", "Plans", 2);
+  const std::vector<std::string> disk = {mountA + "My Drive/", mountB + "My Drive/Work/Plans/",
+                                         mountB + "My Drive/Work/Plans/plan.txt"};
+  struct Case {
+    const char* name;
+    std::vector<std::string> onDisk;
+    const DriveFsDatabase* first;
+    const DriveFsDatabase* second;
+    const char* id;
+    Expected expected;
+  } cases[] = {
+      {"shared with the first, owned by the second", disk, &sharedWithA, &ownedByB, "item",
+       exactly(mountB + "My Drive/Work/Plans")},
+      {"owned by the first, shared with the second", disk, &ownedByB, &sharedWithA, "item",
+       exactly(mountB + "My Drive/Work/Plans")},
+      {"a file, both ways", disk, &sharedWithA, &ownedByB, "plan-file",
+       fileAt(mountB + "My Drive/Work/Plans/plan.txt")},
+      {"the first partial, the second complete",
+       {mountA + "My Drive/Old/", mountB + "My Drive/Work/Plans/"},
+       &partialInA,
+       &ownedByB,
+       "item",
+       exactly(mountB + "My Drive/Work/Plans")},
+      {"the first partial, the second nowhere: the first stands",
+       {mountA + "My Drive/Old/", mountB + "My Drive/"},
+       &partialInA,
+       &ownedByB,
+       "item",
+       partlyAt(mountA + "My Drive/Old")},
+      {"the first nowhere, the second partial: the first stands",
+       {mountA + "My Drive/", mountB + "My Drive/Work/"},
+       &partialInA,
+       &ownedByB,
+       "item",
+       notOnDisk({"My Drive", "Old", "Plans"})},
+      {"shared with the first and nowhere in the second",
+       {mountA + "My Drive/", mountB + "My Drive/"},
+       &sharedWithA,
+       &ownedByB,
+       "item",
+       notOnDisk({"My Drive", "Work", "Plans"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RealHome home;
+    home.make(c.onDisk);
+    home.account("1-first", *c.first);
+    home.account("2-second", *c.second);
+    EXPECT_EQ(home.resolve(c.id), home.expected(c.expected));
+  }
+}
+
+TEST(EveryAccountTest, AnAccountThatFindsTheItemEndsTheSearch) {
+  RealHome home;
+  home.make({kMount + "My Drive/Plans/"});
+  DriveFsDatabase db;
+  db.folder(1, "root", "My Drive").folder(10, "item", "Plans", 1);
+  home.account("1-first", db);
+  home.account("2-second", db);
+  EXPECT_EQ(home.resolve("item"), home.expected(exactly(kMount + "My Drive/Plans")));
+  EXPECT_FALSE(home.fm().touched(home.home().at(kDriveFs + "2-second")));
+}
+
 }  // namespace
 }  // namespace quillane
