@@ -40,6 +40,8 @@ set(QUILLANE_RESOLVER_SOURCES
   resolver/start_folders.cpp
   resolver/my_drive_names.cpp
   resolver/editor_files.cpp
+  resolver/drive_roots.cpp
+  resolver/database_file.cpp
   resolver/path_order.cpp
 )
 

@@ -137,10 +137,15 @@ class DriveResolver {
 
   // The drive mount folders under ~/Library/CloudStorage, in path order; possibly empty. A mount
   // counts only when a stat of it (links followed) finds a folder: a dead or unreachable mount
-  // is left out.
+  // is left out. On macOS the older mounts in /Volumes follow (volumeMounts, drive_roots.h). With
+  // a layout, the layout's mounts.
   std::vector<FileURL> driveMounts() const;
 
-  // The "My Drive" folder of `mount`, else its "Mon Drive" folder, else nothing.
+  // The folders that mirror My Drive, in the order of root_preference_sqlite.db beside the account
+  // folders (mirroredMyDriveFolders, drive_roots.h); with a layout, the layout's.
+  std::vector<FileURL> mirroredMyDrives() const;
+
+  // The first folder of `mount` named by one of kMyDriveNames, in their order, else nothing.
   std::optional<FileURL> myDrive(const FileURL& mount) const;
 
   // The title chain of `identifier` from the first account database that knows it, or nothing.

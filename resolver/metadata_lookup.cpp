@@ -1,16 +1,14 @@
 // The title chain of an item, from the metadata databases that Google Drive for desktop keeps for
-// each signed-in account. Each database is opened read-only, asked one query under the bounds
+// each signed-in account. Each database is opened read-only, asked its queries under the bounds
 // of lookup_limits.h, and closed before the next account is tried.
 
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <array>
 #include <string_view>
 
-#include "platform/native_files.h"
 #include "resolver/account_connection.h"
 #include "resolver/chain_query.h"
+#include "resolver/database_file.h"
 #include "resolver/drive_resolver.h"
 #include "resolver/lookup_limits.h"
 #include "resolver/schema_probe.h"
@@ -22,25 +20,6 @@ namespace {
 
 constexpr char kDriveFsFolder[] = "Library/Application Support/Google/DriveFS";
 constexpr char kDatabaseName[] = "metadata_sqlite_db";
-
-// Whether the database file's header marks it as being in WAL journal mode (the read and write
-// format versions, bytes 18 and 19, are 2).
-bool headerSaysWal(const std::string& databasePath) {
-  std::array<unsigned char, 20> header{};
-  constexpr unsigned char kMagic[] = "SQLite format 3";
-  return readFileStart(databasePath, header.data(), header.size()) &&
-         std::equal(std::begin(kMagic), std::end(kMagic), header.begin()) && header[18] == 2 &&
-         header[19] == 2;
-}
-
-// The bytes of the database file and of its -wal, if any: what the database can hold.
-std::uint64_t databaseBytes(const std::string& databasePath) {
-  std::uint64_t bytes = 0;
-  for (const std::string& path : {databasePath, databasePath + "-wal"}) {
-    bytes += fileSize(path).value_or(0);
-  }
-  return bytes;
-}
 
 // What one account's database says of the item; nothing when the account does not know it, its
 // database cannot be read, or the database reaches one of the lookup limits.
@@ -108,11 +87,7 @@ std::optional<AccountItem> DriveResolver::lookupItem(const FileURL& database,
   if (fm_.kindOf(database.path()) != FileKind::regularFile) {
     return std::nullopt;
   }
-  const SideFiles sideFiles =
-      headerSaysWal(database.path()) && !fm_.exists(database.path() + "-wal")
-          ? SideFiles::walWithoutLog
-          : SideFiles::other;
-  return queryAccount(database.path(), identifier, sideFiles);
+  return queryAccount(database.path(), identifier, sideFilesOf(fm_, database.path()));
 }
 
 std::optional<TitleChain> DriveResolver::lookupChain(const std::string& identifier) const {

@@ -454,5 +454,98 @@ TEST(EveryAccountTest, AnAccountThatFindsTheItemEndsTheSearch) {
   EXPECT_FALSE(home.fm().touched(home.home().at(kDriveFs + "2-second")));
 }
 
+// Mirror mode: My Drive is a folder of the user's choosing, listed in root_preference_sqlite.db,
+// and the mount (when there is one) holds only the shared drives.
+TEST(MirrorModeTest, TheMirroredFolderIsAMyDriveOfItsOwn) {
+  const std::string mirror = "Google Drive/My Drive/";
+  DriveFsDatabase db = rootsDatabase();
+  const std::vector<std::string> mirrored = {mirror + "Projects/plan.txt", mirror + "Marketing/"};
+  const std::vector<std::string> withMount = {mirror + "Projects/plan.txt",
+                                              kMount + "Shared drives/Marketing/Campaigns/"};
+  const std::vector<LinkCase> cases = {
+      {"the user's drive, no mount", mirrored, "root", exactly(mirror)},
+      {"a folder, no mount", mirrored, "own-projects", exactly(mirror + "Projects")},
+      {"a file, no mount", mirrored, "own-plan", fileAt(mirror + "Projects/plan.txt")},
+      {"a shared drive that only a mount holds, no mount", mirrored, "campaigns", notInDatabase()},
+      {"the user's folder named like a shared drive", mirrored, "own-marketing",
+       exactly(mirror + "Marketing")},
+      {"a folder not synced yet", {mirror}, "own-projects", notOnDisk({"My Drive", "Projects"})},
+      {"a file, with a mount", withMount, "own-plan", fileAt(mirror + "Projects/plan.txt")},
+      {"a shared drive, with a mount", withMount, "campaigns",
+       exactly(kMount + "Shared drives/Marketing/Campaigns")},
+      // The mount has no My Drive folder: the user's drive is the mirrored folder.
+      {"the user's drive, with a mount", withMount, "root", exactly(mirror)},
+      {"a mount's own My Drive comes first",
+       {mirror + "Projects/", kMount + "My Drive/Projects/"},
+       "own-projects",
+       exactly(kMount + "My Drive/Projects")},
+  };
+  runCases(cases, [&db, &mirror](const RealHome& home) {
+    home.account("acct", db);
+    testing::writeRootPreferences(home.home().at(kDriveFs + "root_preference_sqlite.db"),
+                                  {{"My Drive", home.home().at(mirror), std::nullopt}});
+  });
+}
+
+// Which rows of `roots` are My Drive folders, and which of their paths is read.
+TEST(MirrorModeTest, OnlyAbsoluteFoldersOfMyDriveRowsCount) {
+  RealHome home;
+  const ScratchDir& h = home.home();
+  for (const char* folder : {"A/My Drive", "B/Meine Ablage", "C/Docs", "D/Mon Drive", "E/mirror"}) {
+    h.makeFolder(folder);
+  }
+  h.makeFile("F/My Drive");
+  const auto folders = [&](const std::vector<testing::DriveFsRoot>& roots,
+                           const std::string& schema = "") {
+    h.makeFolder("DriveFS");
+    testing::writeRootPreferences(h.at("DriveFS/root_preference_sqlite.db"), roots, schema);
+    return mirroredMyDriveFolders(home.fm(), h.url("DriveFS"));
+  };
+  EXPECT_EQ(
+      folders({
+          {"My Drive", h.at("A/My Drive"), std::nullopt},
+          {"Documents", h.at("C/Docs"), std::nullopt},                // a backed-up folder
+          {"My Drive", "relative/My Drive", h.at("B/Meine Ablage")},  // the other path
+          {"My Drive", h.at("F/My Drive"), std::nullopt},             // a file
+          {"My Drive", h.at("A/../A/My Drive"), std::nullopt},        // not plain
+          {std::nullopt, h.at("D/Mon Drive"), std::nullopt},          // untitled: by its name
+          {std::nullopt, h.at("E/mirror"), std::nullopt},
+          {"My Drive", h.at("A/My Drive"), std::nullopt},  // once
+      }),
+      (std::vector<FileURL>{h.url("A/My Drive"), h.url("B/Meine Ablage"), h.url("D/Mon Drive")}));
+  // The last seen path is read before the chosen one, and only plain columns are read.
+  EXPECT_EQ(folders({{"My Drive", h.at("A/My Drive"), h.at("D/Mon Drive")}}),
+            (std::vector<FileURL>{h.url("D/Mon Drive")}));
+  EXPECT_EQ(folders({},
+                    "CREATE TABLE roots (title TEXT, raw TEXT, root_path TEXT GENERATED "
+                    "ALWAYS AS (raw) VIRTUAL); INSERT INTO roots (title, raw) VALUES ('My "
+                    "Drive', '" +
+                        h.at("A/My Drive") + "')"),
+            std::vector<FileURL>());
+  EXPECT_EQ(folders({{"My Drive", h.at("A/My Drive"), std::nullopt}},
+                    "CREATE TABLE roots (title TEXT, root_path TEXT)"),
+            (std::vector<FileURL>{h.url("A/My Drive")}));
+  EXPECT_EQ(folders({{"My Drive", h.at("A/My Drive"), std::nullopt}},
+                    "CREATE TABLE roots (title TEXT, other TEXT)"),
+            std::vector<FileURL>());
+  h.makeFile("DriveFS/root_preference_sqlite.db", "not a database");
+  EXPECT_EQ(mirroredMyDriveFolders(home.fm(), h.url("DriveFS")), std::vector<FileURL>());
+  EXPECT_EQ(mirroredMyDriveFolders(home.fm(), h.url("nowhere")), std::vector<FileURL>());
+}
+
+TEST(MirrorModeTest, TheOlderVolumesMountsInPathOrder) {
+  RealHome home;
+  const ScratchDir& h = home.home();
+  for (const char* folder :
+       {"Volumes/GoogleDrive-b", "Volumes/GoogleDrive", "Volumes/GoogleDrive-A",
+        "Volumes/Macintosh HD", "Volumes/googledrive-c"}) {
+    h.makeFolder(folder);
+  }
+  h.makeFile("Volumes/GoogleDrive-file");
+  EXPECT_EQ(volumeMounts(home.fm(), h.url("Volumes")),
+            (std::vector<FileURL>{h.url("Volumes/GoogleDrive"), h.url("Volumes/GoogleDrive-A"),
+                                  h.url("Volumes/GoogleDrive-b")}));
+}
+
 }  // namespace
 }  // namespace quillane

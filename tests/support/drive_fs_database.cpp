@@ -239,6 +239,55 @@ DriveFsWriter::~DriveFsWriter() {
 }
 #endif
 
+void writeRootPreferences(const std::string& path, const std::vector<DriveFsRoot>& roots,
+                          const std::string& schemaSql) {
+  std::error_code ignored;
+  std::filesystem::remove(std::filesystem::path(std::u8string(path.begin(), path.end())), ignored);
+  sqlite3* raw = nullptr;
+  const int opened =
+      sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  std::unique_ptr<sqlite3, Closer> db(raw);
+  check(opened, raw, "open");
+  const std::string schema =
+      schemaSql.empty()
+          ? "CREATE TABLE roots (account_token TEXT, root_id TEXT, media_id TEXT, title TEXT, "
+            "root_path TEXT, sync_type INTEGER, destination INTEGER, "
+            "last_seen_absolute_path TEXT);"
+          : schemaSql;
+  check(sqlite3_exec(db.get(), schema.c_str(), nullptr, nullptr, nullptr), db.get(), "schema");
+  // Only the columns that the table has are filled.
+  std::vector<std::string> columns;
+  for (const char* column : {"title", "root_path", "last_seen_absolute_path"}) {
+    sqlite3_stmt* probe = nullptr;
+    const std::string sql = std::string("SELECT ") + column + " FROM roots";
+    if (sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &probe, nullptr) == SQLITE_OK) {
+      columns.emplace_back(column);
+    }
+    sqlite3_finalize(probe);
+  }
+  for (const DriveFsRoot& root : roots) {
+    std::string names;
+    std::string values;
+    std::vector<const std::optional<std::string>*> bound;
+    for (const std::string& column : columns) {
+      names += (names.empty() ? "" : ", ") + column;
+      values += values.empty() ? "?" : ", ?";
+      bound.push_back(column == "title"       ? &root.title
+                      : column == "root_path" ? &root.rootPath
+                                              : &root.lastSeenAbsolutePath);
+    }
+    sqlite3_stmt* raw_stmt = nullptr;
+    const std::string sql = "INSERT INTO roots (" + names + ") VALUES (" + values + ")";
+    check(sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &raw_stmt, nullptr), db.get(),
+          "prepare roots");
+    std::unique_ptr<sqlite3_stmt, Finalizer> insert(raw_stmt);
+    for (size_t i = 0; i < bound.size(); ++i) {
+      bindText(insert.get(), static_cast<int>(i + 1), *bound[i]);
+    }
+    check(sqlite3_step(insert.get()), db.get(), "insert root");
+  }
+}
+
 std::string insertFolderSql(std::int64_t stableId, const std::string& id, const std::string& title,
                             std::int64_t parent) {
   const std::string stable = std::to_string(stableId);

@@ -120,6 +120,21 @@ class DriveFsWriter {
   std::array<int, 2> lifeline_{-1, -1};
 };
 
+// One row of root_preference_sqlite.db's `roots` table, as Drive for desktop keeps it in mirror
+// mode; an absent value is NULL.
+struct DriveFsRoot {
+  std::optional<std::string> title;
+  std::optional<std::string> rootPath;
+  std::optional<std::string> lastSeenAbsolutePath;
+};
+
+// Writes root_preference_sqlite.db at `path` with the table `roots(account_token, root_id,
+// media_id, title, root_path, sync_type, destination, last_seen_absolute_path)` holding `roots`,
+// or, with `schemaSql`, the table that it creates (an INSERT of title, root_path and
+// last_seen_absolute_path then fills only the columns it has). Throws on any SQLite error.
+void writeRootPreferences(const std::string& path, const std::vector<DriveFsRoot>& roots,
+                          const std::string& schemaSql = "");
+
 // The SQL that adds a folder item `title` with `id` below `parent`, for a DriveFsWriter.
 std::string insertFolderSql(std::int64_t stableId, const std::string& id, const std::string& title,
                             std::int64_t parent);
