@@ -31,9 +31,21 @@ namespace quillane {
 inline constexpr char kRootIdentifier[] = "root";
 
 // The names that the folder of the user's own drive has in a mount, in the order they are looked
-// for. The French one is also the single title of the not-on-disk result for "root": like every
-// title a result carries, it is a folder's name, not the application's wording.
-inline constexpr std::string_view kMyDriveNames[] = {"My Drive", "Mon Drive"};
+// for: English and French first, then the name that Google's interface gives it in other
+// languages (docs/limits.md says where each was read). The French one is also the single title of
+// the not-on-disk result for "root": like every title a result carries, it is a folder's name,
+// not the application's wording.
+inline constexpr std::string_view kMyDriveNames[] = {
+    "My Drive",
+    "Mon Drive",
+    "Meine Ablage",                                                              // German
+    "Mi unidad",                                                                 // Spanish
+    "Il mio Drive",                                                              // Italian
+    "Meu Drive",                                                                 // Portuguese
+    "\xE3\x83\x9E\xE3\x82\xA4\xE3\x83\x89\xE3\x83\xA9\xE3\x82\xA4\xE3\x83\x96",  // Japanese
+    "Drive c\xE1\xBB\xA7"
+    "a t\xC3\xB4i",  // Vietnamese
+};
 
 // The outcome of resolving one identifier. It owns its payload.
 struct ResolveResult {

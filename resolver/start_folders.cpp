@@ -82,8 +82,13 @@ std::vector<StartFolder> mountStartFolders(const DriveResolver& resolver, const 
     case ChainTop::belowMyDrive:
       add(belowMyDrive, true);
       add(standIn, true);
-      addOthers(false);
-      add(inMount, false);
+      // Another top folder is another root: where the mount's My Drive folder is known, the
+      // rest of a My Drive chain never goes there. Without one (a name that kMyDriveNames lacks),
+      // a complete walk there is the only way to the user's folders.
+      if (!myDriveFolder) {
+        addOthers(false);
+        add(inMount, false);
+      }
       break;
     case ChainTop::elsewhere:
       addOthers(true);

@@ -5,7 +5,8 @@
 // - a chain whose top names My Drive (myDrive) tries the mount's own folders first, then the same
 //   name below each other top folder, where a walk counts only when complete;
 // - the rest of such a chain (belowMyDrive, its second attempt) is looked for below the My Drive
-//   folder first, and below the other top folders only for a complete walk;
+//   folder, and below the other top folders only for a complete walk in a mount whose My Drive
+//   folder has a name that kMyDriveNames lacks;
 // - any other chain (elsewhere: a shared drive, a computer, an item shared with the user) is
 //   looked for below the other top folders and in the mount first; below My Drive, where only a
 //   shortcut could put it, last, and not at all when the database lists its shortcuts (those

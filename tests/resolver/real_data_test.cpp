@@ -7,7 +7,7 @@
 #include <sqlite3.h>
 
 #include <functional>
-#include <ostream>
+#include <sstream>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -28,9 +28,10 @@ using testing::ScratchDir;
 const std::string kMount = "Library/CloudStorage/GoogleDrive-ada@example.com/";
 const std::string kDriveFs = "Library/Application Support/Google/DriveFS/";
 
-}  // namespace
-
-void PrintTo(const ResolveResult& result, std::ostream* out) {
+// A result in words, for failure messages.
+std::string describe(const ResolveResult& result) {
+  std::ostringstream stream;
+  std::ostream* out = &stream;
   std::visit(
       [out](const auto& c) {
         using Case = std::decay_t<decltype(c)>;
@@ -46,9 +47,8 @@ void PrintTo(const ResolveResult& result, std::ostream* out) {
         }
       },
       result.value);
+  return stream.str();
 }
-
-namespace {
 
 // What a link must give: a case of ResolveResult, with a place below the home or titles.
 struct Expected {
@@ -135,7 +135,8 @@ void runCases(const std::vector<LinkCase>& cases,
     RealHome home;
     home.make(c.onDisk);
     accounts(home);
-    EXPECT_EQ(home.resolve(c.id), home.expected(c.expected));
+    const ResolveResult result = home.resolve(c.id);
+    EXPECT_EQ(result, home.expected(c.expected)) << describe(result);
   }
 }
 
@@ -439,7 +440,8 @@ TEST(EveryAccountTest, TheAccountThatHasTheItemOnDiskWins) {
     home.make(c.onDisk);
     home.account("1-first", *c.first);
     home.account("2-second", *c.second);
-    EXPECT_EQ(home.resolve(c.id), home.expected(c.expected));
+    const ResolveResult result = home.resolve(c.id);
+    EXPECT_EQ(result, home.expected(c.expected)) << describe(result);
   }
 }
 
@@ -545,6 +547,47 @@ TEST(MirrorModeTest, TheOlderVolumesMountsInPathOrder) {
   EXPECT_EQ(volumeMounts(home.fm(), h.url("Volumes")),
             (std::vector<FileURL>{h.url("Volumes/GoogleDrive"), h.url("Volumes/GoogleDrive-A"),
                                   h.url("Volumes/GoogleDrive-b")}));
+}
+
+// My Drive under the name of the user's language, beside shared drives under theirs, one of
+// them named like My Drive and holding the same path.
+TEST(MyDriveNamesTest, ALocalisedMyDriveIsTheUsersOwnDrive) {
+  const struct {
+    const char* myDrive;
+    const char* sharedDrives;
+  } languages[] = {{"Meine Ablage", "Geteilte Ablagen"},
+                   {"Mi unidad", "Unidades compartidas"},
+                   {"Il mio Drive", "Drive condivisi"},
+                   {"\xE3\x83\x9E\xE3\x82\xA4\xE3\x83\x89\xE3\x83\xA9\xE3\x82\xA4\xE3\x83\x96",
+                    "\xE5\x85\xB1\xE6\x9C\x89\xE3\x83\x89\xE3\x83\xA9\xE3\x82\xA4\xE3\x83\x96"}};
+  for (const auto& language : languages) {
+    SCOPED_TRACE(language.myDrive);
+    const std::string own = kMount + language.myDrive + "/";
+    const std::string shared = kMount + language.sharedDrives + "/";
+    DriveFsDatabase db;
+    db.folder(1, "my-drive", language.myDrive).folder(2, "projekte", "Projekte", 1);
+    db.folder(3, "y2024", "2024", 2).file(4, "plan", "plan.txt", 3);
+    db.folder(10, "same-name", language.myDrive).folder(11, "in-same-name", "Projekte", 10);
+    const std::vector<std::string> notSynced = {own + "Projekte/", shared + "Projekte/2024/"};
+    const std::vector<std::string> synced = {own + "Projekte/2024/plan.txt",
+                                             shared + language.myDrive + "/Projekte/2024/",
+                                             shared + language.myDrive + "/Projekte/"};
+    const std::vector<LinkCase> cases = {
+        {"the root link", synced, "root", exactly(own)},
+        {"a folder", synced, "y2024", exactly(own + "Projekte/2024")},
+        {"a file", synced, "plan", fileAt(own + "Projekte/2024/plan.txt")},
+        {"not synced: never the shared drive's folder", notSynced, "y2024",
+         partlyAt(own + "Projekte")},
+        // A shared drive named like My Drive cannot be told from it by its title: the user's own
+        // folder of that path comes first.
+        {"the shared drive of the same name", synced, "in-same-name", exactly(own + "Projekte")},
+        {"only the shared drive of the same name",
+         {shared + language.myDrive + "/Projekte/"},
+         "in-same-name",
+         exactly(shared + language.myDrive + "/Projekte")},
+    };
+    runCases(cases, [&db](const RealHome& home) { home.account("acct", db); });
+  }
 }
 
 }  // namespace

@@ -88,8 +88,8 @@ TEST_F(StartFoldersTest, ADatabaseThatListsShortcutsNeverLooksBelowMyDrive) {
             home.url("m/Other computers/P/Q"));
 }
 
-// The rest of a My Drive chain (its second attempt) is the user's own: below My Drive first,
-// and another top folder serves only for a complete walk.
+// The rest of a My Drive chain (its second attempt) is the user's own: below My Drive, and
+// another top folder serves only for a complete walk where the mount's My Drive is not known.
 TEST_F(StartFoldersTest, TheRestOfAMyDriveChainStaysInMyDrive) {
   const DriveRoots roots = mountM();
   for (const char* place : {"m/My Drive/P/Q", "m/My Drive/Q", "m/Geteilte Ablagen/P/Q"}) {
@@ -98,18 +98,21 @@ TEST_F(StartFoldersTest, TheRestOfAMyDriveChainStaysInMyDrive) {
   walkSteps(home,
             {{"below My Drive", nullptr, "m/My Drive/P/Q"},
              {"My Drive standing in for the top title", "m/My Drive/P", "m/My Drive/Q"},
-             {"below another top folder, complete", "m/My Drive/Q", "m/Geteilte Ablagen/P/Q"}},
+             {"never below another top folder", "m/My Drive/Q", std::nullopt}},
             [&] {
               return tryChain({"P", "Q"}, kBelowMyDrive, roots);
             });
-  // Early stops elsewhere are never the deepest folder reached.
-  std::filesystem::remove_all(home.at("m/Geteilte Ablagen/P/Q"));
-  best.reset();
-  EXPECT_EQ(tryChain({"P", "Q"}, kBelowMyDrive, roots), std::nullopt);
-  EXPECT_EQ(best, std::nullopt);
   home.makeFolder("m/My Drive/P");
   EXPECT_EQ(tryChain({"P", "Q"}, kBelowMyDrive, roots), std::nullopt);
   EXPECT_EQ(best, (BestMatch{home.url("m/My Drive/P"), 0}));
+
+  // A My Drive whose name is not known: the other top folders serve, for complete walks only.
+  std::filesystem::rename(home.at("m/My Drive"), home.at("m/Nasz Dysk"));
+  best.reset();
+  EXPECT_EQ(tryChain({"P", "Q"}, kBelowMyDrive, roots), home.url("m/Geteilte Ablagen/P/Q"));
+  std::filesystem::remove_all(home.at("m/Geteilte Ablagen/P/Q"));
+  EXPECT_EQ(tryChain({"P", "Q"}, kBelowMyDrive, roots), std::nullopt);
+  EXPECT_EQ(best, std::nullopt);
 }
 
 }  // namespace
