@@ -590,5 +590,44 @@ TEST(MyDriveNamesTest, ALocalisedMyDriveIsTheUsersOwnDrive) {
   }
 }
 
+// Optional tables and columns that are not plain stored data are not read: the outcome is the
+// one without them.
+TEST(OptionalDataTest, ViewsAndGeneratedColumnsAreNotRead) {
+  struct Case {
+    const char* name;
+    const char* sql;  // run on the written database
+    const char* id;
+    const char* expected;  // below the mount
+  } cases[] = {
+      {"shortcut_details as a view: below My Drive, last",
+       "DROP TABLE shortcut_details; CREATE VIEW shortcut_details AS SELECT 40 AS "
+       "shortcut_stable_id, 30 AS target_stable_id;",
+       "team-docs", "My Drive/Team Docs"},
+      {"mime_type generated: no extension",
+       "CREATE TABLE items2 (stable_id INTEGER PRIMARY KEY, id TEXT, trashed INTEGER, is_folder "
+       "INTEGER, local_title TEXT, raw TEXT, mime_type TEXT GENERATED ALWAYS AS (raw) VIRTUAL);"
+       "INSERT INTO items2 (stable_id, id, trashed, is_folder, local_title, raw) SELECT stable_id, "
+       "id, trashed, is_folder, local_title, mime_type FROM items; DROP TABLE items; ALTER TABLE "
+       "items2 RENAME TO items;",
+       "sheet", "My Drive"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RealHome home;
+    home.make({kMount + "My Drive/Team Docs/", kMount + "My Drive/Plan.gsheet"});
+    DriveFsDatabase db = shortcutsDatabase();
+    db.editorFile(100, "sheet", "Plan", "application/vnd.google-apps.spreadsheet", 1);
+    home.account("acct", db);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(home.home().at(kDriveFs + "acct/metadata_sqlite_db").c_str(), &raw),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, c.sql, nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(raw);
+    sqlite3_close(raw);
+    const ResolveResult result = home.resolve(c.id);
+    EXPECT_EQ(result, home.expected(exactly(kMount + c.expected))) << describe(result);
+  }
+}
+
 }  // namespace
 }  // namespace quillane
