@@ -139,8 +139,12 @@ class DriveResolver {
   // below that home folder; `layout` is shared too and must outlive the resolver.
   explicit DriveResolver(const FileSystem& fm, const DriveLayout* layout = nullptr);
 
-  // The place of the item named by `identifier`; "root" stands for the user's own drive. Always
-  // gives one of the cases of ResolveResult; nothing else escapes.
+  // The place of the item named by `identifier`; "root" stands for the user's own drive (the
+  // first mount's My Drive folder, else the first mirrored one). Always gives one of the cases of
+  // ResolveResult; nothing else escapes. With neither mounts nor mirrored My Drive folders, every
+  // identifier gives driveNotRunning and no account database is opened. An item is looked for
+  // as docs/limits.md says: its chain and its chains through shortcuts, in each account that
+  // knows it until one finds it.
   ResolveResult resolve(const std::string& identifier) const;
 
   // The visible subfolders of `folder` (links to folders included, under their own URL), in path
@@ -167,7 +171,9 @@ class DriveResolver {
   // place of its tables, generated or hidden columns, more rows than a chain has, more memory or
   // processor time than its size justifies, locks held past the wait), counts as not knowing the
   // item, and the next account is asked. An overlong title is kept cut and marked, so that no
-  // walk finds it on disk.
+  // walk finds it on disk. The identifier is compared byte for byte with `id`, whatever the
+  // column's collation; one that two untrashed rows carry names no item; each item of the chain
+  // gives one title however its rows repeat (chain_query.h).
   std::optional<TitleChain> lookupChain(const std::string& identifier) const;
 
   // The folder of the account folders: the layout's, else ~/Library/Application
