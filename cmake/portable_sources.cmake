@@ -32,10 +32,18 @@ set(QUILLANE_RESOLVER_SOURCES
   resolver/drive_mounts.cpp
   resolver/item_resolution.cpp
   resolver/metadata_lookup.cpp
+  resolver/chain_query.cpp
+  resolver/schema_probe.cpp
+  resolver/shortcut_chains.cpp
   resolver/account_connection.cpp
   resolver/lookup_limits.cpp
   resolver/read_only_vfs.cpp
   resolver/chain_matching.cpp
+  resolver/start_folders.cpp
+  resolver/my_drive_names.cpp
+  resolver/editor_files.cpp
+  resolver/drive_roots.cpp
+  resolver/database_file.cpp
 )
 
 # The delegate, its texts and the disk deadline.

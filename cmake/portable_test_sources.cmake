@@ -30,6 +30,8 @@ set(QUILLANE_TEST_RESOLVER_SOURCES
   tests/resolver/item_resolution_test.cpp
   tests/resolver/lookup_limits_test.cpp
   tests/resolver/read_only_vfs_test.cpp
+  tests/resolver/start_folders_test.cpp
+  tests/resolver/real_data_test.cpp
 )
 
 set(QUILLANE_TEST_APP_SOURCES

@@ -28,6 +28,13 @@
 //     (ASCII, not "", "." or "..", no "/"), and no folder of an earlier mount that a walk could
 //     reach first holds the same chain, the result is exactly that folder (the same file-system
 //     object), or that file when it exists;
+//   - shortcuts, editor files and several accounts: a planned chain may lie in a folder shared
+//     with the user (no parent) that a shortcut in My Drive brings to the drive, under the
+//     shortcut's own title (Drive for desktop's own schema only, which lists shortcuts); its item
+//     may be an editor's file whose title carries the editor's extension or not, on disk with it;
+//     and with two accounts the first may hold the same item shared with it and reached by no
+//     shortcut, with titles that no mount holds. The certain answer is then the one through the
+//     shortcut, with the extension, from the second account;
 //   - the user's own chain wins over other people's folders named like it: the fuzzer may make
 //     only the top part of the chain under "My Drive" (an item not synced yet), and copy what it
 //     made into shared drives and computers named "My Drive" or "Mon Drive" of the same mount.
@@ -40,6 +47,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -91,11 +99,14 @@ const std::array<std::string, 22> kTitles = {"My Drive",
 
 const std::array<std::string, 5> kIds = {"root", "A1", "B2", "C3", "D4"};
 
-void require(bool condition) {
+// Aborts, naming the oracle's line, when `condition` is false.
+void requireAt(bool condition, int line) {
   if (!condition) {
+    std::fprintf(stderr, "drive_fuzzer: the check on line %d failed\n", line);
     std::abort();
   }
 }
+#define require(condition) requireAt((condition), __LINE__)
 
 std::string title(FuzzedDataProvider& input) {
   if (input.ConsumeIntegralInRange(0, 7) == 0) {
@@ -121,6 +132,19 @@ struct WrittenDatabase {
   std::map<int, std::set<int>> parents;     // stable_id to its parents' stable_ids
   // The identifier of the lowest item of a planned chain, if the database holds one.
   std::optional<std::string> plannedId;
+  // Drive for desktop's own schema (shortcut_details, unique ids) rather than the two tables.
+  bool realSchema = false;
+  // The planned chain's shortcut, when its top is a folder shared with the user: the shortcut's
+  // stable_id, its title (in My Drive) and its target's.
+  std::optional<int> shortcut;
+  std::string shortcutTitle;
+  int shortcutTarget = 0;
+  // The planned item's MIME type, when it is an editor's file.
+  std::string mimeType;
+  // A copy of another account's planned item shared with this one and reached by no shortcut:
+  // its titles are none that a mount holds (checked), so it places the item nowhere.
+  bool sharedCopy = false;
+  std::vector<std::string> sharedTitles;
 };
 
 void writeBytes(const std::string& path, const std::string& bytes) {
@@ -166,10 +190,14 @@ CrashLayout leaveCrashLayout(const std::string& path, int trashed, int layout) {
 int randomItems(FuzzedDataProvider& input, testing::DriveFsDatabase& db, WrittenDatabase& written) {
   const int count = input.ConsumeIntegralInRange(1, 10);
   std::set<std::pair<int, int>> links;
+  std::set<std::string> ids;
   for (int stableId = 1; stableId <= count; ++stableId) {
     testing::DriveFsItem item;
     item.stableId = stableId;
     item.id = kIds[input.ConsumeIntegralInRange<size_t>(0, kIds.size() - 1)];
+    if (written.realSchema && !ids.insert(*item.id).second) {
+      item.id = "r" + std::to_string(stableId);  // Drive for desktop's ids are unique
+    }
     item.trashed = input.ConsumeIntegralInRange(0, 5) == 0 ? 1 : 0;
     item.isFolder = input.ConsumeIntegralInRange(0, 3) == 0 ? 0 : 1;
     if (input.ConsumeIntegralInRange(0, 9) != 0) {
@@ -193,12 +221,31 @@ const std::array<std::string, 8> kPlainTitles = {
     "A",         "B",       "Projets", "Rapport 2026", "Shared drives", "Other computers",
     "Computers", "My Drive"};
 
+// The editors' types and the extension each file of them bears on disk.
+const std::array<std::pair<std::string, std::string>, 3> kEditors = {{
+    {"application/vnd.google-apps.document", ".gdoc"},
+    {"application/vnd.google-apps.spreadsheet", ".gsheet"},
+    {"application/vnd.google-apps.presentation", ".gslides"},
+}};
+
+std::string editorExtensionOf(const std::string& mimeType) {
+  for (const auto& [type, extension] : kEditors) {
+    if (type == mimeType) {
+      return extension;
+    }
+  }
+  return "";
+}
+
 // A chain as Google Drive for desktop keeps it: "My Drive" at the top, one to four plain
-// titles below, the lowest item (a folder or a file) named by one of the fuzzer's identifiers.
-// Gives the count of items.
+// titles below, the lowest item (a folder, a file, or an editor's file) named by one of the
+// fuzzer's identifiers. With Drive for desktop's own schema the titles below My Drive may instead
+// lie in a folder shared with the user (no parent), which a shortcut in My Drive leads to under
+// a title of its own. Gives the count of items.
 int plannedChain(FuzzedDataProvider& input, testing::DriveFsDatabase& db,
                  WrittenDatabase& written) {
   const int count = 1 + input.ConsumeIntegralInRange(1, 4);
+  const bool throughShortcut = written.realSchema && input.ConsumeBool();
   for (int stableId = 1; stableId <= count; ++stableId) {
     testing::DriveFsItem item;
     item.stableId = stableId;
@@ -211,14 +258,78 @@ int plannedChain(FuzzedDataProvider& input, testing::DriveFsDatabase& db,
         stableId == 1
             ? std::string("My Drive")
             : kPlainTitles[input.ConsumeIntegralInRange<size_t>(0, kPlainTitles.size() - 1)];
-    db.item(item);
+    const bool editor = lowest && item.isFolder == 0 && input.ConsumeBool();
+    if (editor) {
+      const auto& [type, extension] =
+          kEditors[input.ConsumeIntegralInRange<size_t>(0, kEditors.size() - 1)];
+      written.mimeType = type;
+      if (input.ConsumeBool()) {
+        *item.title += extension;  // the title carries the extension
+      }
+      db.editorFile(stableId, *item.id, *item.title, type,
+                    stableId > 1 && !(throughShortcut && stableId == 2)
+                        ? std::optional<std::int64_t>(stableId - 1)
+                        : std::nullopt);
+    } else {
+      db.item(item, stableId > 1 && !(throughShortcut && stableId == 2)
+                        ? std::optional<std::int64_t>(stableId - 1)
+                        : std::nullopt);
+    }
     written.items.push_back(item);
-    if (stableId > 1) {
-      db.parent(stableId, stableId - 1);
+    if (lowest) {
+      written.plannedId = item.id;
+    }
+    if (stableId > 1 && !(throughShortcut && stableId == 2)) {
       written.parents[stableId].insert(stableId - 1);
     }
   }
+  if (throughShortcut) {
+    // The shared folder is item 2, with no parent; the shortcut sits in My Drive.
+    const int shortcut = count + 1;
+    written.shortcut = shortcut;
+    written.shortcutTitle =
+        kPlainTitles[input.ConsumeIntegralInRange<size_t>(0, kPlainTitles.size() - 1)];
+    written.shortcutTarget = 2;
+    db.shortcut(shortcut, "shortcut" + std::to_string(shortcut), written.shortcutTitle, 1, 2);
+    testing::DriveFsItem item{shortcut, "shortcut" + std::to_string(shortcut), 0, 0,
+                              written.shortcutTitle};
+    written.items.push_back(item);
+    written.parents[shortcut].insert(1);
+    return shortcut;
+  }
   return count;
+}
+
+// A database that holds `identifier` shared with the account: a chain of two or three folders
+// (the lowest one the item) with no parent above and no shortcut, titled with names that a
+// mount's random entries never make.
+void writeSharedCopy(const std::string& path, const std::string& identifier,
+                     WrittenDatabase& written) {
+  testing::DriveFsDatabase db;
+  written = WrittenDatabase{};
+  written.realSchema = true;
+  written.sharedCopy = true;
+  for (int stableId = 1; stableId <= 3; ++stableId) {
+    const std::string title = "Partage " + std::to_string(stableId);
+    testing::DriveFsItem item{
+        stableId, stableId == 3 ? identifier : "copy" + std::to_string(stableId), 0, 1, title};
+    db.item(item, stableId > 1 ? std::optional<std::int64_t>(stableId - 1) : std::nullopt);
+    written.items.push_back(item);
+    if (stableId > 1) {
+      written.parents[stableId].insert(stableId - 1);
+    }
+    written.sharedTitles.push_back(title);
+  }
+  std::error_code ignored;
+  for (const char* side : {"", "-wal", "-shm", "-journal"}) {
+    fs::remove(path + side, ignored);
+  }
+  try {
+    db.write(path, testing::DriveFsLayout::real());
+    written.readable = true;
+  } catch (const std::exception&) {
+    written.known = false;
+  }
 }
 
 WrittenDatabase writeDatabase(FuzzedDataProvider& input, const std::string& path) {
@@ -239,14 +350,16 @@ WrittenDatabase writeDatabase(FuzzedDataProvider& input, const std::string& path
       break;
   }
   testing::DriveFsDatabase db;
+  written.realSchema = input.ConsumeBool();
   int count = 0;
   if (input.ConsumeBool()) {
     count = plannedChain(input, db, written);
-    written.plannedId = written.items.back().id;
   } else {
     count = randomItems(input, db, written);
   }
-  const testing::DriveFsLayout layout{input.ConsumeBool(), input.ConsumeBool()};
+  const testing::DriveFsLayout layout{
+      input.ConsumeBool(), input.ConsumeBool(),
+      written.realSchema ? testing::DriveFsSchema::real : testing::DriveFsSchema::twoTables};
   try {
     db.write(path, layout);
     written.readable = true;
@@ -286,13 +399,26 @@ bool plainName(const std::optional<std::string>& title) {
 struct CertainChain {
   std::vector<std::string> titles;
   bool isFile = false;
+  // For a file: the name it bears on disk (with its editor's extension) and, for an editor's
+  // file whose title lacks the extension, the title alone, which is tried first.
+  std::string fileName;
+  std::optional<std::string> triedFirst;
+  // The chain of the item's own titles, when it is reached through a shortcut.
+  std::vector<std::string> ownTitles;
 };
 
 std::optional<CertainChain> certainChain(const std::vector<WrittenDatabase>& accounts,
-                                         const std::string& identifier) {
+                                         const std::string& identifier, bool sharedCopiesOffDisk) {
   for (const WrittenDatabase& account : accounts) {
     if (!account.known) {
       return std::nullopt;
+    }
+    if (account.sharedCopy) {
+      // It knows the item and places it nowhere, when none of its titles is on disk.
+      if (!sharedCopiesOffDisk) {
+        return std::nullopt;
+      }
+      continue;
     }
     std::vector<const testing::DriveFsItem*> matches;
     for (const testing::DriveFsItem& item : account.items) {
@@ -309,6 +435,7 @@ std::optional<CertainChain> certainChain(const std::vector<WrittenDatabase>& acc
     CertainChain chain;
     chain.isFile = matches.front()->isFolder == 0;
     std::set<std::int64_t> seen;
+    bool throughShortcut = false;
     for (std::int64_t sid = matches.front()->stableId;;) {
       if (sid < 1 || sid > static_cast<std::int64_t>(account.items.size()) ||
           !seen.insert(sid).second) {
@@ -319,11 +446,36 @@ std::optional<CertainChain> certainChain(const std::vector<WrittenDatabase>& acc
         return std::nullopt;
       }
       chain.titles.insert(chain.titles.begin(), *item.title);
+      if (!throughShortcut) {
+        chain.ownTitles.insert(chain.ownTitles.begin(), *item.title);
+      }
       const auto parents = account.parents.find(static_cast<int>(sid));
       if (parents == account.parents.end()) {
+        // A folder shared with the user: on disk under its shortcut's title, where the shortcut
+        // sits (when the shortcut is not in the trash).
+        if (account.realSchema && account.shortcut && sid == account.shortcutTarget &&
+            account.items[static_cast<size_t>(*account.shortcut - 1)].trashed == 0) {
+          chain.titles.front() = account.shortcutTitle;
+          throughShortcut = true;
+          sid = 1;
+          continue;
+        }
         break;
       }
       sid = *parents->second.begin();
+    }
+    if (!throughShortcut) {
+      chain.ownTitles.clear();
+    }
+    if (chain.isFile) {
+      const std::string extension = editorExtensionOf(account.mimeType);
+      const std::string& title = chain.titles.back();
+      const bool carries =
+          !extension.empty() && title.size() > extension.size() && title.ends_with(extension);
+      chain.fileName = extension.empty() || carries ? title : title + extension;
+      if (!extension.empty() && !carries) {
+        chain.triedFirst = title;
+      }
     }
     const size_t folders = chain.titles.size() - (chain.isFile ? 1 : 0);
     if (folders == 0 || chain.titles.front() != "My Drive") {
@@ -512,6 +664,49 @@ void checkResult(const testing::ScratchDir& home, const ResolveResult& result) {
   }
 }
 
+// Whether any entry below the mounts (hidden ones and files too, links not followed) bears one of
+// `names`.
+bool namedOnDisk(const std::vector<std::string>& mounts, const std::vector<std::string>& names) {
+  for (const std::string& mount : mounts) {
+    std::error_code ignored;
+    for (auto it = fs::recursive_directory_iterator(mount, ignored);
+         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+      const std::string name = it->path().filename().string();
+      if (std::find(names.begin(), names.end(), name) != names.end()) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Whether `folders` (a chain of a root other than My Drive), or the same without its top, could
+// be walked whole from a start folder outside My Drive in any mount: below any entry of the mount
+// but its My Drive, or in the mount itself. Entries are taken widely, as in rivalChain.
+bool walkableOutsideMyDrive(const std::vector<std::string>& mounts,
+                            const std::vector<std::string>& folders) {
+  for (size_t skip = 0; skip < std::min<size_t>(folders.size(), 2); ++skip) {
+    std::string below;
+    for (size_t t = skip; t < folders.size(); ++t) {
+      below += "/" + folders[t];
+    }
+    for (const std::string& mount : mounts) {
+      std::error_code ignored;
+      std::vector<std::string> starts = {mount};
+      for (const auto& entry : fs::directory_iterator(mount, ignored)) {
+        if (entry.path().filename() != "My Drive") {
+          starts.push_back(entry.path().string());
+        }
+      }
+      if (std::any_of(starts.begin(), starts.end(),
+                      [&](const std::string& start) { return isFolderAt(start + below); })) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -522,6 +717,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int a = 0; a < accounts; ++a) {
     const std::string folder = home.makeFolder(kDriveFs + "account" + std::to_string(a));
     written.push_back(writeDatabase(input, folder + "/metadata_sqlite_db"));
+  }
+  // The first account may hold the second's planned item shared with it, with no shortcut.
+  if (accounts == 2 && written[1].plannedId && input.ConsumeBool()) {
+    writeSharedCopy(home.at(kDriveFs + "account0/metadata_sqlite_db"), *written[1].plannedId,
+                    written[0]);
   }
   const int mounts = input.ConsumeIntegralInRange(0, 2);
   std::vector<std::string> mountPaths;
@@ -550,8 +750,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The copies of the user's own chain in other people's folders, each with whether it holds
   // more of the chain than the user's own (then it may serve).
   std::vector<std::pair<std::string, bool>> copies;
+  std::vector<std::string> sharedTitles;
+  for (const WrittenDatabase& account : written) {
+    sharedTitles.insert(sharedTitles.end(), account.sharedTitles.begin(),
+                        account.sharedTitles.end());
+  }
   const std::optional<CertainChain> chain =
-      identifier == "root" ? std::nullopt : certainChain(written, identifier);
+      identifier == "root"
+          ? std::nullopt
+          : certainChain(written, identifier, !namedOnDisk(mountPaths, sharedTitles));
   if (chain && mounts > 0 && input.ConsumeBool()) {
     const size_t ours = input.ConsumeIntegralInRange<size_t>(0, mountPaths.size() - 1);
     const std::vector<std::string> rest(chain->titles.begin() + 1,
@@ -566,7 +773,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string folder = mountPaths[ours] + "/My Drive" + below;
     std::error_code error;
     fs::create_directories(folder, error);
-    const std::string file = folder + "/" + chain->titles.back();
+    const std::string file = folder + "/" + chain->fileName;
     const bool makesFile = made == rest.size() && chain->isFile && input.ConsumeBool();
     if (makesFile) {
       std::ofstream(file) << "file";
@@ -580,7 +787,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::error_code copyError;
       fs::create_directories(copy + below, copyError);
       if (makesFile) {
-        std::ofstream(copy + below + "/" + chain->titles.back()) << "file";
+        std::ofstream(copy + below + "/" + chain->fileName) << "file";
       }
       // The oracle holds where no title below the top names My Drive again (a second walk would
       // then start in the copies' parents, where a complete walk counts).
@@ -593,7 +800,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const bool deeper = made < rest.size() && isFolderAt(copy + below + "/" + rest[made]);
       copies.emplace_back(copy, deeper);
     }
-    if (made == rest.size() && userMade && !rivalChain(mountPaths, ours, rest, folder)) {
+    // Reached through a shortcut, the item's own chain is walked first: it must lead nowhere.
+    std::vector<std::string> ownFolders = chain->ownTitles;
+    if (chain->isFile && !ownFolders.empty()) {
+      ownFolders.pop_back();
+    }
+    const bool ownChainLeadsNowhere =
+        chain->ownTitles.empty() || (!ownFolders.empty() && ownFolders.front() != "My Drive" &&
+                                     !walkableOutsideMyDrive(mountPaths, ownFolders));
+    // An editor's file whose title lacks the extension is looked for by its title first.
+    const bool triedFirstMissing =
+        !chain->triedFirst || !fs::exists(folder + "/" + *chain->triedFirst);
+    if (made == rest.size() && userMade && ownChainLeadsNowhere && triedFirstMissing &&
+        !rivalChain(mountPaths, ours, rest, folder)) {
       struct stat info {};
       if (chain->isFile && stat(file.c_str(), &info) == 0) {
         certain = ResolveResult::File{FileURL(file)};

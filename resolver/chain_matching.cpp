@@ -1,15 +1,9 @@
-// Finding a chain of titles on disk under the drive mounts.
+// Finding a chain of titles on disk under the drive roots.
 //
-// In every mount the first title is looked for below each subfolder of the mount (shared drives,
-// computers, the My Drive folder itself), then directly in the mount; the mount's My Drive folder
-// stands in for the first title when there is more to walk, or when the first title names My
-// Drive. Below each start folder the rest of the chain is walked one folder per title.
-//
-// A chain whose first title names My Drive is the user's own drive. Its own folders come first
-// (directly in the mount, then the My Drive folder), and a walk below any other subfolder counts
-// only when it is complete: a shared drive or a computer is named by whoever owns it, so one named
-// "My Drive" that holds folders of the same names must never take the user's links, nor stand as
-// the deepest folder reached when the user's own item is not synced yet.
+// In every root the first title is looked for in the start folders that start_folders.h lists,
+// in its order; below each start folder the rest of the chain is walked one folder per title.
+// The first complete walk wins; the deepest walk that stopped early, where its start folder may
+// record one, is kept in `best`.
 
 #include "resolver/chain_matching.h"
 
@@ -17,35 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/unicode.h"
 #include "resolver/drive_resolver.h"
+#include "resolver/start_folders.h"
 
 namespace quillane {
-
-namespace {
-
-// Whether `title` names the user's own drive. A no-break space between the words counts as a
-// space, for this test only.
-bool namesMyDrive(std::string_view title) {
-  std::string spaced;
-  spaced.reserve(title.size());
-  for (size_t i = 0; i < title.size(); ++i) {
-    if (title.compare(i, 2, "\xC2\xA0") == 0) {
-      spaced.push_back(' ');
-      ++i;
-    } else {
-      spaced.push_back(title[i]);
-    }
-  }
-  for (const std::string_view name : kMyDriveNames) {
-    if (canonicallyEqual(spaced, name)) {
-      return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
 
 std::optional<FileURL> DriveResolver::tryChain(const std::vector<std::string>& chain,
                                                const std::vector<FileURL>& mounts,
@@ -53,47 +22,29 @@ std::optional<FileURL> DriveResolver::tryChain(const std::vector<std::string>& c
   if (chain.empty()) {
     return std::nullopt;
   }
+  return tryChain(chain, DriveRoots{mounts, {}}, best, placeOfChain(chain.front()));
+}
+
+std::optional<FileURL> DriveResolver::tryChain(const std::vector<std::string>& chain,
+                                               const DriveRoots& roots,
+                                               std::optional<BestMatch>& best,
+                                               ChainPlace place) const {
+  if (chain.empty()) {
+    return std::nullopt;
+  }
   const std::string& first = chain.front();
   const std::vector<std::string> rest(chain.begin() + 1, chain.end());
-  const bool firstNamesMyDrive = namesMyDrive(first);
-  const bool firstIsUsable = namesAnEntry(first);
 
   const auto isFolder = [this](const FileURL& url) { return fm_.isFolder(url.path()); };
 
-  struct Start {
-    FileURL folder;
-    // Whether a walk from here that stops early may be recorded in `best`.
-    bool recordsEarlyStops = true;
-  };
-
-  for (const FileURL& mount : mounts) {
-    const std::vector<FileURL> subfolders =
-        firstIsUsable ? subdirectories(mount) : std::vector<FileURL>();
-    const std::optional<FileURL> myDriveFolder = myDrive(mount);
-    std::vector<Start> ownStarts;  // the mount's own folders
-    if (firstIsUsable) {
-      ownStarts.push_back({mount.appendingPathComponent(first, true)});
-    }
-    if (myDriveFolder && (!rest.empty() || firstNamesMyDrive)) {
-      ownStarts.push_back({*myDriveFolder});
-    }
-    std::vector<Start> subfolderStarts;
-    for (const FileURL& subfolder : subfolders) {
-      // Below the user's own My Drive folder is the user's own data.
-      const bool own = myDriveFolder && subfolder.path() == myDriveFolder->path();
-      subfolderStarts.push_back(
-          {subfolder.appendingPathComponent(first, true), !firstNamesMyDrive || own});
-    }
-    std::vector<Start> starts;
-    if (firstNamesMyDrive) {
-      starts = std::move(ownStarts);
-      starts.insert(starts.end(), subfolderStarts.begin(), subfolderStarts.end());
-    } else {
-      starts = std::move(subfolderStarts);
-      starts.insert(starts.end(), ownStarts.begin(), ownStarts.end());
-    }
-
-    for (const auto& [start, recordsEarlyStops] : starts) {
+  const size_t rootCount = roots.mounts.size() + roots.mirroredMyDrives.size();
+  for (size_t root = 0; root < rootCount; ++root) {
+    const std::vector<StartFolder> starts =
+        root < roots.mounts.size()
+            ? mountStartFolders(*this, roots.mounts[root], first, rest.empty(), place)
+            : mirrorStartFolders(roots.mirroredMyDrives[root - roots.mounts.size()], first,
+                                 rest.empty(), place);
+    for (const auto& [start, recordsEarlyStops, recordsBareStart] : starts) {
       if (!isFolder(start)) {
         continue;
       }
@@ -118,7 +69,7 @@ std::optional<FileURL> DriveResolver::tryChain(const std::vector<std::string>& c
       // The walk stopped early. Only a strictly deeper record replaces the one in `best`, and
       // the My Drive folder alone (nothing found below it) is never worth recording.
       const bool deeper = !best || found > best->depth;
-      const bool bareMyDrive = found == 0 && myDriveFolder && start == *myDriveFolder;
+      const bool bareMyDrive = found == 0 && !recordsBareStart;
       if (recordsEarlyStops && deeper && !bareMyDrive) {
         best = BestMatch{current, found};
       }

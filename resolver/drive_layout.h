@@ -5,7 +5,8 @@
 // under ~/Library/Application Support/Google/DriveFS, the mounts in ~/Library/CloudStorage named
 // GoogleDrive-…, each confirmed by a stat. A shell whose system puts them elsewhere (Windows: the
 // accounts under %LOCALAPPDATA%\Google\DriveFS, one drive letter per account) hands the resolver a
-// DriveLayout of its own; everything else in resolution stays the same.
+// DriveLayout of its own; everything else in resolution stays the same, mirror mode included (its
+// folders are listed beside the account folders).
 //
 // A layout may be called from the disk-work thread (see app/disk_deadline.h), once per link; it
 // must not be destroyed while disk work that uses it may still run.
@@ -13,7 +14,9 @@
 
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/file_url.h"
+#include "resolver/drive_roots.h"
 
 namespace quillane {
 
@@ -28,6 +31,13 @@ class DriveLayout {
   // The folders at which the drives are mounted, each a folder that can be reached now, in path
   // order (pathOrderKey); empty when Google Drive for desktop has none mounted.
   virtual std::vector<FileURL> driveMounts() const = 0;
+
+  // The folders that mirror My Drive (mirror mode), tried after every mount; each is a My Drive
+  // folder itself. By default those that root_preference_sqlite.db in accountsFolder() lists
+  // (drive_roots.h), read through `fm`: the same file on every platform.
+  virtual std::vector<FileURL> mirroredMyDrives(const FileSystem& fm) const {
+    return mirroredMyDriveFolders(fm, accountsFolder());
+  }
 };
 
 }  // namespace quillane

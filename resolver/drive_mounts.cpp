@@ -68,7 +68,18 @@ std::vector<FileURL> DriveResolver::driveMounts() const {
       mounts.push_back(std::move(folder));
     }
   }
+#if defined(__APPLE__)
+  // Drive File Stream, before Drive for desktop, mounted each drive in /Volumes.
+  for (FileURL& mount : volumeMounts(fm_, FileURL("/Volumes", true))) {
+    mounts.push_back(std::move(mount));
+  }
+#endif
   return mounts;
+}
+
+std::vector<FileURL> DriveResolver::mirroredMyDrives() const {
+  return layout_ != nullptr ? layout_->mirroredMyDrives(fm_)
+                            : mirroredMyDriveFolders(fm_, accountsFolder());
 }
 
 std::optional<FileURL> DriveResolver::myDrive(const FileURL& mount) const {

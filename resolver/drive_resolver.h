@@ -12,6 +12,7 @@
 // the databases as they are at that moment. All calls are on the calling thread.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@
 #include "platform/file_system.h"
 #include "platform/file_url.h"
 #include "resolver/drive_layout.h"
+#include "resolver/drive_roots.h"
+#include "resolver/start_folders.h"
 
 namespace quillane {
 
@@ -29,9 +32,21 @@ namespace quillane {
 inline constexpr char kRootIdentifier[] = "root";
 
 // The names that the folder of the user's own drive has in a mount, in the order they are looked
-// for. The French one is also the single title of the not-on-disk result for "root": like every
-// title a result carries, it is a folder's name, not the application's wording.
-inline constexpr std::string_view kMyDriveNames[] = {"My Drive", "Mon Drive"};
+// for: English and French first, then the name that Google's interface gives it in other
+// languages (docs/limits.md says where each was read). The French one is also the single title of
+// the not-on-disk result for "root": like every title a result carries, it is a folder's name,
+// not the application's wording.
+inline constexpr std::string_view kMyDriveNames[] = {
+    "My Drive",
+    "Mon Drive",
+    "Meine Ablage",                                                              // German
+    "Mi unidad",                                                                 // Spanish
+    "Il mio Drive",                                                              // Italian
+    "Meu Drive",                                                                 // Portuguese
+    "\xE3\x83\x9E\xE3\x82\xA4\xE3\x83\x89\xE3\x83\xA9\xE3\x82\xA4\xE3\x83\x96",  // Japanese
+    "Drive c\xE1\xBB\xA7"
+    "a t\xC3\xB4i",  // Vietnamese
+};
 
 // The outcome of resolving one identifier. It owns its payload.
 struct ResolveResult {
@@ -92,6 +107,22 @@ struct TitleChain {
   friend bool operator==(const TitleChain&, const TitleChain&) = default;
 };
 
+// What one account's database says of an item: its title chain, and what Drive for desktop's own
+// schema adds to it where the database has it.
+struct AccountItem {
+  TitleChain chain;
+  // The item's MIME type; empty when the database records none (no plain mime_type column).
+  std::string mimeType;
+  // Whether the database lists its shortcuts (shortcut_details): an item that no shortcut leads
+  // to is then known not to be below My Drive unless its own chain says so.
+  bool listsShortcuts = false;
+  // The item's title chains through the shortcuts that lead to it or to one of its folders, in
+  // the order of shortcut_chains.h, each topmost first and the item's own title last.
+  std::vector<std::vector<std::string>> throughShortcuts;
+
+  friend bool operator==(const AccountItem&, const AccountItem&) = default;
+};
+
 // The deepest folder reached by a walk of a title chain that stopped early.
 struct BestMatch {
   FileURL url;
@@ -109,8 +140,12 @@ class DriveResolver {
   // below that home folder; `layout` is shared too and must outlive the resolver.
   explicit DriveResolver(const FileSystem& fm, const DriveLayout* layout = nullptr);
 
-  // The place of the item named by `identifier`; "root" stands for the user's own drive. Always
-  // gives one of the cases of ResolveResult; nothing else escapes.
+  // The place of the item named by `identifier`; "root" stands for the user's own drive (the
+  // first mount's My Drive folder, else the first mirrored one). Always gives one of the cases of
+  // ResolveResult; nothing else escapes. With neither mounts nor mirrored My Drive folders, every
+  // identifier gives driveNotRunning and no account database is opened. An item is looked for
+  // as docs/limits.md says: its chain and its chains through shortcuts, in each account that
+  // knows it until one finds it.
   ResolveResult resolve(const std::string& identifier) const;
 
   // The visible subfolders of `folder` (links to folders included, under their own URL), in path
@@ -119,10 +154,15 @@ class DriveResolver {
 
   // The drive mount folders under ~/Library/CloudStorage, in path order; possibly empty. A mount
   // counts only when a stat of it (links followed) finds a folder: a dead or unreachable mount
-  // is left out.
+  // is left out. On macOS the older mounts in /Volumes follow (volumeMounts, drive_roots.h). With
+  // a layout, the layout's mounts.
   std::vector<FileURL> driveMounts() const;
 
-  // The "My Drive" folder of `mount`, else its "Mon Drive" folder, else nothing.
+  // The folders that mirror My Drive, in the order of root_preference_sqlite.db beside the account
+  // folders (mirroredMyDriveFolders, drive_roots.h); with a layout, the layout's.
+  std::vector<FileURL> mirroredMyDrives() const;
+
+  // The first folder of `mount` named by one of kMyDriveNames, in their order, else nothing.
   std::optional<FileURL> myDrive(const FileURL& mount) const;
 
   // The title chain of `identifier` from the first account database that knows it, or nothing.
@@ -132,21 +172,53 @@ class DriveResolver {
   // place of its tables, generated or hidden columns, more rows than a chain has, more memory or
   // processor time than its size justifies, locks held past the wait), counts as not knowing the
   // item, and the next account is asked. An overlong title is kept cut and marked, so that no
-  // walk finds it on disk.
+  // walk finds it on disk. The identifier is compared byte for byte with `id`, whatever the
+  // column's collation; one that two untrashed rows carry names no item; each item of the chain
+  // gives one title however its rows repeat (chain_query.h).
   std::optional<TitleChain> lookupChain(const std::string& identifier) const;
+
+  // The folder of the account folders: the layout's, else ~/Library/Application
+  // Support/Google/DriveFS. Need not exist.
+  FileURL accountsFolder() const;
+
+  // Where the metadata database of each account folder is (metadata_sqlite_db in it), in path
+  // order, whether or not a file is there; nothing below the account folders is touched.
+  std::vector<FileURL> accountDatabases() const;
+
+  // What the one database `database` says of `identifier`, under the same rules and bounds as
+  // lookupChain; nothing when that account does not know the item, and when `database` is not a
+  // regular file (a folder or a FIFO of that name is never opened). lookupChain gives the chain
+  // of the first of accountDatabases() for which this gives something. The account's lock waits
+  // and queries end at `turnEnd` at the latest (its turn among the accounts: LookupTurns in
+  // lookup_limits.h).
+  std::optional<AccountItem> lookupItem(const FileURL& database, const std::string& identifier,
+                                        std::chrono::steady_clock::time_point turnEnd) const;
 
   // The folder at the end of the first complete walk of `chain` (on-disk names, outermost first)
   // under `mounts`, or nothing. Early-stopped walks deeper than `best` are recorded in it; `best`
-  // is never cleared. A chain whose first title names My Drive tries the mount's own folders
-  // first, and its walks below other subfolders of the mount count only when complete.
+  // is never cleared. The start folders are those of start_folders.h for the chain's own place
+  // (placeOfChain): a chain whose first title names My Drive tries the mount's own folders first,
+  // and its walks below other subfolders of the mount count only when complete; any other chain
+  // is looked for below My Drive last.
   std::optional<FileURL> tryChain(const std::vector<std::string>& chain,
                                   const std::vector<FileURL>& mounts,
                                   std::optional<BestMatch>& best) const;
 
+  // The same under every root of `roots` (its mounts, then its mirrored My Drive folders), with
+  // the start folders of `place`.
+  std::optional<FileURL> tryChain(const std::vector<std::string>& chain, const DriveRoots& roots,
+                                  std::optional<BestMatch>& best, ChainPlace place) const;
+
  private:
-  // Resolution of every identifier other than "root", once at least one mount exists.
-  ResolveResult resolveItem(const std::string& identifier,
-                            const std::vector<FileURL>& mounts) const;
+  // Resolution of every identifier other than "root", once at least one root exists.
+  ResolveResult resolveItem(const std::string& identifier, const DriveRoots& roots) const;
+  // The outcome that one account's knowledge of the item gives under `roots`.
+  ResolveResult resolveInAccount(const AccountItem& item, const DriveRoots& roots) const;
+  // The folder at the end of a complete walk of `folderChain`, or of the chain without its top
+  // title; early stops are recorded in `best`.
+  std::optional<FileURL> walkTitles(const std::vector<std::string>& folderChain,
+                                    const DriveRoots& roots, bool listsShortcuts,
+                                    std::optional<BestMatch>& best) const;
 
   const FileSystem& fm_;
   const DriveLayout* layout_;

@@ -1,6 +1,6 @@
 // How whoever runs the lookups of the account databases (the disk deadline of the application
-// shell) hears of their progress and stops them, and how long one lookup may take in all. No SQLite type appears here: the caller needs
-// none, and SQLite stays the resolver's own dependency.
+// shell) hears of their progress and stops them, and how long one lookup may take in all. No SQLite
+// type appears here: the caller needs none, and SQLite stays the resolver's own dependency.
 #pragma once
 
 namespace quillane {

@@ -403,7 +403,7 @@ TEST(DiskDeadlineTest, LockWaitsAreProgressAndTheNextAccountAnswers) {
   EXPECT_FALSE(delegate.abandonedDiskWork());
 }
 
-// A database whose query would run for its whole budget (a second and more) keeps reporting
+// A database whose queries would run for more than a second keeps reporting
 // progress, so the wait ends at the total, four times the limit; the lookup then stops at once
 // instead of keeping a processor busy behind the alert.
 TEST(DiskDeadlineTest, WorkStillRunningAtTheDeadlineIsStopped) {
@@ -414,16 +414,17 @@ TEST(DiskDeadlineTest, WorkStillRunningAtTheDeadlineIsStopped) {
   sqlite3* writer = nullptr;
   ASSERT_EQ(sqlite3_open(database.c_str(), &writer), SQLITE_OK);
   const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> guard(writer, &sqlite3_close);
-  // 100 live rows for "x" share one item whose parent is itself, and stable_parents has 100,001
-  // rows: every step up scans them all, 64 steps for each of the 100 rows.
+  // One item whose parent is itself, in a database that lists its shortcuts in a table of
+  // 1,000,000 rows without an index: each of the 65 entries of the chain scans it for shortcuts to
+  // the item, for more than a second in all.
   ASSERT_EQ(sqlite3_exec(writer,
                          "CREATE TABLE items (stable_id, id, trashed, is_folder, local_title);"
                          "CREATE TABLE stable_parents (item_stable_id, parent_stable_id);"
+                         "CREATE TABLE shortcut_details (shortcut_stable_id, target_stable_id);"
+                         "INSERT INTO items VALUES (1, 'x', 0, 1, 'Loop');"
+                         "INSERT INTO stable_parents VALUES (1, 1);"
                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
-                         "i < 100) INSERT INTO items SELECT 1, 'x', 0, 1, 'Loop' FROM n;"
-                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
-                         "i < 100000) INSERT INTO stable_parents SELECT 10 + i, 11 + i FROM n;"
-                         "INSERT INTO stable_parents VALUES (1, 1);",
+                         "i < 1000000) INSERT INTO shortcut_details SELECT 10 + i, 2 FROM n;",
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
   RecordingFileSystem fm(home.url());

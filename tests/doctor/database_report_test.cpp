@@ -46,26 +46,27 @@ std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>
 
 TEST(DoctorDatabaseReport, TwoTableDatabasesGiveWhatTheyHoldAndSayWhatTheyLack) {
   ScratchDir home;
-  makeSampleHome(home.path());
+  makeSampleHome(home.path());  // the second account's database has the two tables alone
   const std::string report = doctorText(home);
   EXPECT_EQ(lineStartingWith(report, "accounts: "), "accounts: 2");
-  const std::string first = section(report, "database");
-  EXPECT_THAT(first, HasSubstr("journal mode (header): rollback\n"));
-  EXPECT_THAT(first, HasSubstr("side files: -wal no, -shm no, -journal no\n"));
-  EXPECT_THAT(first, HasSubstr("read-only connection: opens\n"));
-  EXPECT_THAT(first, HasSubstr("table \"items\" (table, 8 columns)\n"));
-  EXPECT_THAT(first, HasSubstr("\"stable_id\" \"INTEGER\", primary key 1\n"));
-  EXPECT_THAT(first, HasSubstr("items: 11\n"));
-  EXPECT_THAT(first, HasSubstr("folders: 9\n"));
-  EXPECT_THAT(first, HasSubstr("items without a parent: 2\n"));
-  EXPECT_THAT(first, HasSubstr("shortcut_details rows: not read (no plain shortcut_details)\n"));
-  EXPECT_THAT(first, HasSubstr("My Drive root: \"My Drive\"\n"));
-  EXPECT_THAT(first, HasSubstr("its children: 3\n"));
-  // The second account's database has its own section, with its French root.
   const size_t second = report.find("== database", report.find("== database") + 1);
   ASSERT_NE(second, std::string::npos);
-  EXPECT_THAT(section(report.substr(second), "database"),
-              HasSubstr("My Drive root: \"Mon Drive\""));
+  const std::string two = section(report.substr(second), "database");
+  EXPECT_THAT(two, HasSubstr("journal mode (header): rollback\n"));
+  EXPECT_THAT(two, HasSubstr("side files: -wal no, -shm no, -journal no\n"));
+  EXPECT_THAT(two, HasSubstr("read-only connection: opens\n"));
+  EXPECT_THAT(two, HasSubstr("table \"items\" (table, 8 columns)\n"));
+  EXPECT_THAT(two, HasSubstr("\"stable_id\" \"INTEGER\", primary key 1\n"));
+  EXPECT_THAT(two, HasSubstr("items: 2\n"));
+  EXPECT_THAT(two, HasSubstr("folders: 2\n"));
+  EXPECT_THAT(two, HasSubstr("items without a parent: 1\n"));
+  EXPECT_THAT(two, HasSubstr("shortcut_details rows: not read (no plain shortcut_details)\n"));
+  EXPECT_THAT(two, HasSubstr("My Drive root: \"Mon Drive\"\n"));
+  EXPECT_THAT(two, HasSubstr("its children: 1\n"));
+  // The first account's, in Drive for desktop's own layout, lists its shortcut.
+  const std::string first = section(report, "database");
+  EXPECT_THAT(first, HasSubstr("shortcut_details rows: 1\n"));
+  EXPECT_THAT(first, HasSubstr("My Drive root: \"My Drive\"\n"));
 }
 
 TEST(DoctorDatabaseReport, RealLayoutCountsShortcutsEditorFilesAndOwnership) {

@@ -18,7 +18,6 @@ constexpr char kMount[] = "Library/CloudStorage/GoogleDrive-zorvex.quilmar@examp
 
 constexpr char kDocument[] = "application/vnd.google-apps.document";
 constexpr char kSpreadsheet[] = "application/vnd.google-apps.spreadsheet";
-constexpr char kShortcut[] = "application/vnd.google-apps.shortcut";
 constexpr char kFolder[] = "application/vnd.google-apps.folder";
 
 // Adds an item with its MIME type and owner, below `parent` when there is one.
@@ -44,14 +43,13 @@ void makeRealLayoutHome(const ScratchDir& home, bool wal) {
   add(db, 2, "1FolderAId", "Xylqvorn Projects", true, kFolder, 1);
   add(db, 3, "1DocId", "Brumqaxel Plan", false, kDocument, 2);
   add(db, 4, "1SheetId", "Quodrifal Budget.gsheet", false, kSpreadsheet, 2);
-  add(db, 5, "1ShortcutId", "Vantrelik Team", false, kShortcut, 1);
+  db.shortcut(5, "1ShortcutId", "Vantrelik Team", 1, 7);
   add(db, 6, "1TrashedId", "Ozymrath Old", true, kFolder, 1, 1, 1);
   add(db, 7, "1WithMeId", "Plenthoric Withme", true, kFolder, std::nullopt, 0);
   add(db, 8, "0ATeamDriveId", "Krevaldine Clients", true, kFolder, std::nullopt, 0);
-  db.shortcut(5, 7, kFolder);
   home.makeFolder(kDriveFs + std::string(kAccount));
   db.write(home.at(kDriveFs + std::string(kAccount) + "/metadata_sqlite_db"),
-           {.indexes = true, .wal = wal, .real = true});
+           DriveFsLayout::real(wal));
 
   home.makeFile(kMount + std::string("My Drive/Xylqvorn Projects/Brumqaxel Plan.gdoc"), "{}");
   home.makeFile(kMount + std::string("My Drive/Xylqvorn Projects/Quodrifal Budget.gsheet"), "{}");
@@ -65,7 +63,8 @@ void makeMirrorHome(const ScratchDir& home) {
   add(db, 1, "0AMyDriveRootId", "My Drive", true, kFolder, std::nullopt);
   add(db, 2, "1MirroredId", "Wuxtrandel Notes", true, kFolder, 1);
   home.makeFolder(kDriveFs + std::string(kAccount));
-  db.write(home.at(kDriveFs + std::string(kAccount) + "/metadata_sqlite_db"), {.real = true});
+  db.write(home.at(kDriveFs + std::string(kAccount) + "/metadata_sqlite_db"),
+           DriveFsLayout::real());
   RootPreference myDrive;
   myDrive.title = "My Drive";
   myDrive.rootPath = home.at("Google Drive/My Drive");

@@ -94,14 +94,16 @@ TEST(TerminalEndToEndTest, EverySampleLinkReachesItsOutcome) {
   const std::string bea = home.at(kMounts + "GoogleDrive-bea@example.com");
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.standardOutput,
-            "open\t" + ada + "/My Drive\n" +                           //
-                "open\t" + ada + "/My Drive/Projets/Rapport 2026\n" +  //
-                "reveal\t" + ada + "/My Drive/Projets/plan.txt\n" +    //
-                "open\t" + ada + "/My Drive/Projets\n" +               //
-                "open\t" + ada + "/My Drive/Projets/Archives\n" +      //
-                "open\t" + ada + "/My Drive/Q1:Q2\n" +                 //
-                "open\t" + ada + "/Shared drives/Équipe/Docs\n" +      //
-                "open\t" + bea + "/Mon Drive/Photos\n" +               //
+            "open\t" + ada + "/My Drive\n" +                                   //
+                "open\t" + ada + "/My Drive/Projets/Rapport 2026\n" +          //
+                "reveal\t" + ada + "/My Drive/Projets/plan.txt\n" +            //
+                "open\t" + ada + "/My Drive/Projets\n" +                       //
+                "open\t" + ada + "/My Drive/Projets/Archives\n" +              //
+                "open\t" + ada + "/My Drive/Q1:Q2\n" +                         //
+                "open\t" + ada + "/Shared drives/Équipe/Docs\n" +              //
+                "open\t" + bea + "/Mon Drive/Photos\n" +                       //
+                "open\t" + ada + "/My Drive/Compta/Factures\n" +               //
+                "reveal\t" + ada + "/My Drive/Projets/Budget 2026.gsheet\n" +  //
                 "alert\tDossier introuvable dans le gestionnaire de fichiers\tChemin cherché : My "
                 "Drive / Ancien\n" +
                 "alert\tDossier introuvable sur cet ordinateur\tIl n'est pas encore synchronisé, "

@@ -90,6 +90,8 @@ TEST(MyDriveTest, EnglishNameFirstAndFoldersOnly) {
   home.makeFile("file-english/My Drive");
   home.makeFolder("file-english/Mon Drive");
   home.makeFolder("neither/Shared drives");
+  home.makeFolder("german/Geteilte Ablagen");
+  home.makeFolder("german/Meine Ablage");
   home.makeFolder("link/real");
   home.makeSymlink("link/My Drive", home.at("link/real"));
   RecordingFileSystem fm(home.url());
@@ -97,14 +99,20 @@ TEST(MyDriveTest, EnglishNameFirstAndFoldersOnly) {
   EXPECT_EQ(resolver.myDrive(home.url("both")), home.url("both/My Drive"));
   EXPECT_EQ(resolver.myDrive(home.url("file-english")), home.url("file-english/Mon Drive"));
   EXPECT_EQ(resolver.myDrive(home.url("neither")), std::nullopt);
+  EXPECT_EQ(resolver.myDrive(home.url("german")), home.url("german/Meine Ablage"));
   EXPECT_EQ(resolver.myDrive(home.url("link")), home.url("link/My Drive"));
 
-  // The mount itself is never listed: only the two names are tested.
+  // The mount itself is never listed: only the names are tested, English and French first.
   fm.clear();
   resolver.myDrive(home.url("neither"));
   EXPECT_TRUE(fm.listed.empty());
-  EXPECT_EQ(fm.tested,
-            (std::vector<std::string>{home.at("neither/My Drive"), home.at("neither/Mon Drive")}));
+  std::vector<std::string> tested;
+  for (const std::string_view name : kMyDriveNames) {
+    tested.push_back(home.at("neither/" + std::string(name)));
+  }
+  EXPECT_EQ(fm.tested, tested);
+  EXPECT_EQ(kMyDriveNames[0], "My Drive");
+  EXPECT_EQ(kMyDriveNames[1], "Mon Drive");
 }
 
 }  // namespace

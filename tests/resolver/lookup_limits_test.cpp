@@ -248,11 +248,11 @@ TEST_F(HostileDatabaseTest, MemoryStaysUnderTheHeapLimit) {
   EXPECT_LE(sqlite3_memory_highwater(0), heapLimitBytes(std::filesystem::file_size(database())));
 }
 
-// One row for each item, but every parent row twice: each step up doubles the rows that the
-// chain gives, and their 1 KiB titles fill the sort. The few pages that the database holds bound
-// its memory, whatever its files claim: a sparse file of 100 GiB (or one whose header counts its
-// holes as pages) or a sparse -wal. Sized by the files' apparent sizes, the lookup took a GiB of
-// memory and a minute.
+// One row for each item, but every parent row twice, with 1 KiB titles; the files claim far more
+// than they hold: a sparse file of 100 GiB (or one whose header counts its holes as pages) or a
+// sparse -wal. The few pages that the database holds size its budgets. (Sized by the files'
+// apparent sizes, the lookup of a query that doubled its rows at each step took a GiB of memory
+// and a minute.)
 TEST_F(HostileDatabaseTest, BudgetsFollowWhatTheDatabaseHoldsNotWhatItsFilesClaim) {
   constexpr std::uintmax_t kClaimed = std::uintmax_t{100} << 30;
   const std::string doubledParents =
@@ -314,8 +314,15 @@ TEST_F(HostileDatabaseTest, BudgetsFollowWhatTheDatabaseHoldsNotWhatItsFilesClai
       std::filesystem::remove(database() + side);
     }
     const std::uintmax_t held = c.make(database());
+    // What sizes the budgets is what SQLite wrote (a few pages of allocation more at most), not
+    // the 100 GiB that the files claim.
+    EXPECT_LE(databaseContentBytes(database()), held + 64 * 1024);
+    // The chain query reads each step once, whatever the doubled rows: the account answers, from
+    // the few pages that it holds, within the heap limit that they give.
     sqlite3_memory_highwater(1);
-    EXPECT_EQ(lookup(), (TitleChain{{"From b"}, false}));
+    const auto chain = lookup();
+    ASSERT_TRUE(chain);
+    EXPECT_EQ(chain->titles.size(), 64u);
     EXPECT_LE(sqlite3_memory_highwater(0), heapLimitBytes(held));
   }
 }
@@ -384,8 +391,10 @@ TEST_F(HostileDatabaseTest, NoAccountTakesTheTimeOfTheAccountsAfterIt) {
 }
 
 // 100 live rows for "x" share one item whose parent is itself, and stable_parents has no index:
-// every step up scans 100,000 rows, for hours. The budget of processor time ends it.
-TEST_F(HostileDatabaseTest, QueryWorkEndsWithTheBudget) {
+// read as 100 chains, every step up scanned 100,000 rows, for hours (35 s under the budget of
+// processor time). One id carried by two live rows names no item, and each item and depth is one
+// entry of the walk however its rows repeat: the account knows nothing, at once.
+TEST_F(HostileDatabaseTest, RepeatedRowsCannotMultiplyTheWork) {
   writeSql(database(), std::string(kLooseItems) + kParents + numbers(100) +
                            "INSERT INTO items_data SELECT 1, 'x', 0, 1, 'Loop' FROM n;" +
                            numbers(100000) +
@@ -396,8 +405,7 @@ TEST_F(HostileDatabaseTest, QueryWorkEndsWithTheBudget) {
   EXPECT_EQ(lookup(), (TitleChain{{"From b"}, false}));
   const auto elapsed = std::chrono::steady_clock::now() - start;
   const std::chrono::milliseconds budget(queryBudgetMs(std::filesystem::file_size(database())));
-  EXPECT_GE(elapsed, budget);
-  EXPECT_LT(elapsed, budget * 10);  // unbounded: 35 s
+  EXPECT_LT(elapsed, budget);
 }
 
 // A -wal that SQLite cannot make sense of, beside a database that no other connection uses: SQLite

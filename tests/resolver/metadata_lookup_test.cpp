@@ -98,7 +98,10 @@ INSTANTIATE_TEST_SUITE_P(Layouts, LookupLayoutTest,
                                            LayoutCase{"Unindexed", {false, false}, false},
                                            LayoutCase{"IndexedHeldOpen", {true, false}, true},
                                            LayoutCase{"WalAtRest", {true, true}, false},
-                                           LayoutCase{"WalHeldOpen", {true, true}, true}),
+                                           LayoutCase{"WalHeldOpen", {true, true}, true},
+                                           LayoutCase{"Real", DriveFsLayout::real(), false},
+                                           LayoutCase{"RealWalHeldOpen", DriveFsLayout::real(true),
+                                                      true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Every file of `folder` by name, with its bytes.
@@ -314,6 +317,40 @@ TEST_F(LookupTest, WaitsForAnExclusiveLockToBeReleased) {
   writer.join();
   EXPECT_EQ(chain, (TitleChain{titles, false}));
   EXPECT_GE(waited, std::chrono::milliseconds(1000));  // it did meet the lock, and waited it out
+}
+
+// Schemas that let rows repeat or ids fold case: the link's id is compared as the link writes
+// it, and every item of the chain gives one title.
+TEST_F(LookupTest, HostileSchemasGiveOneTitlePerItemAndTheLinksOwnId) {
+  const auto write = [&](const std::string& name, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(account(name).c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  };
+  write("a",
+        "CREATE TABLE items (stable_id INTEGER, id TEXT COLLATE NOCASE, trashed INTEGER, "
+        "is_folder INTEGER, local_title TEXT);"
+        "CREATE INDEX by_id ON items(id);"
+        "CREATE TABLE stable_parents (item_stable_id INTEGER, parent_stable_id INTEGER);"
+        // Two rows for the top folder, one stable_id.
+        "INSERT INTO items VALUES (1, 'top', 0, 1, 'Top'), (1, 'top-again', 0, 1, 'Extra');"
+        "INSERT INTO items VALUES (2, 'TARGET', 0, 1, 'Upper'), (3, 'mid', 0, 1, 'Mid');"
+        // Each parent row twice.
+        "INSERT INTO stable_parents VALUES (2, 3), (2, 3), (3, 1), (3, 1);"
+        // One id on two live rows names no item here.
+        "INSERT INTO items VALUES (4, 'twice', 0, 1, 'One'), (5, 'twice', 0, 1, 'Two');");
+  DriveFsDatabase().folder(1, "twice", "From b").folder(2, "target", "Lower").write(account("b"));
+
+  const auto upper = lookup("TARGET");
+  ASSERT_TRUE(upper);
+  ASSERT_EQ(upper->titles.size(), 3u);
+  EXPECT_TRUE(upper->titles.front() == "Top" || upper->titles.front() == "Extra");
+  EXPECT_EQ(std::vector<std::string>(upper->titles.begin() + 1, upper->titles.end()),
+            (std::vector<std::string>{"Mid", "Upper"}));
+  EXPECT_EQ(lookup("target"), (TitleChain{{"Lower"}, false}));  // not a's TARGET
+  EXPECT_EQ(lookup("twice"), (TitleChain{{"From b"}, false}));
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ TEST(ResolveTest, NoMountMeansDriveNotRunningForEveryIdentifier) {
   for (const std::string id : {"root", "Root", "1AbC_-xyz"}) {
     EXPECT_EQ(DriveResolver(fm).resolve(id), ResolveResult::driveNotRunning()) << id;
   }
-  EXPECT_FALSE(fm.touched(home.at(kDriveFS)));
+  // Only the list of mirrored folders beside the accounts is looked for; no account is read.
+  EXPECT_FALSE(fm.touched(home.at(kDriveFS + "/acct")));
 }
 
 TEST(ResolveTest, RootIsTheFirstMountWithAMyDriveFolder) {

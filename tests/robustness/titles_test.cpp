@@ -70,25 +70,30 @@ std::vector<TitleCase> titleCases() {
 
 class TitleTest : public ::testing::TestWithParam<TitleCase> {};
 
+// In a database of the two tables and in Drive for desktop's own layout alike.
 TEST_P(TitleTest, EndsWithADefinedLineAndWritesNothing) {
   const TitleCase& c = GetParam();
-  DriveHome home;
-  DriveFsDatabase db;
-  db.folder(1, "top", "My Drive").folder(2, "target", c.title, 1);
-  home.writeDatabase("acct", db);
-  if (c.onDisk) {
-    std::filesystem::create_directory(home.at(std::string(DriveHome::kMyDrive) + "/" + *c.onDisk));
+  for (const DriveFsLayout layout : {DriveFsLayout{}, DriveFsLayout::real()}) {
+    SCOPED_TRACE(layout.schema == DriveFsSchema::real ? "real layout" : "two tables");
+    DriveHome home;
+    DriveFsDatabase db;
+    db.folder(1, "top", "My Drive").folder(2, "target", c.title, 1);
+    home.writeDatabase("acct", db, layout);
+    if (c.onDisk) {
+      std::filesystem::create_directory(
+          home.at(std::string(DriveHome::kMyDrive) + "/" + *c.onDisk));
+    }
+    const auto before = home.snapshot();
+
+    const ProcessResult run = home.run({"tessaline://open?id=target"});
+
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.standardOutput,
+              c.opens ? openLine(home.at(std::string(DriveHome::kMyDrive) + "/" + *c.opens))
+                      : notOnDiskLine(c.shown));
+    EXPECT_EQ(run.standardError, "");
+    EXPECT_EQ(home.snapshot(), before);
   }
-  const auto before = home.snapshot();
-
-  const ProcessResult run = home.run({"tessaline://open?id=target"});
-
-  EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(run.standardOutput,
-            c.opens ? openLine(home.at(std::string(DriveHome::kMyDrive) + "/" + *c.opens))
-                    : notOnDiskLine(c.shown));
-  EXPECT_EQ(run.standardError, "");
-  EXPECT_EQ(home.snapshot(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Titles, TitleTest, ::testing::ValuesIn(titleCases()),
@@ -112,6 +117,29 @@ TEST(TitleInChainTest, WalkStopsAtTheBadTitleAndNeverClimbsOut) {
 
     EXPECT_EQ(run.exitStatus, 0) << "title \"" << bad << "\"";
     EXPECT_EQ(run.standardOutput, openLine(a)) << "title \"" << bad << "\"";
+    EXPECT_EQ(home.snapshot(), before) << "title \"" << bad << "\"";
+  }
+}
+
+// A shortcut's own title names its folder on disk: one of "", "." or ".." names none, and the
+// walk through it never climbs out of My Drive; the rest of its chain is looked for below My
+// Drive, as for any chain whose top is not on disk.
+TEST(TitleInChainTest, AShortcutTitledWithDotsNeverLeavesMyDrive) {
+  for (const std::string bad : {"", ".", ".."}) {
+    DriveHome home;
+    DriveFsDatabase db;
+    db.folder(1, "top", "My Drive").folder(10, "shared", "Shared").folder(11, "target", "X", 10);
+    db.shortcut(12, "shortcut", bad, 1, 10);
+    home.writeDatabase("acct", db, DriveFsLayout::real());
+    std::filesystem::create_directories(home.at("Library/CloudStorage/X"));  // above the mount
+    std::filesystem::create_directories(home.at(std::string(DriveHome::kMyDrive) + "/X"));
+    const auto before = home.snapshot();
+
+    const ProcessResult run = home.run({"tessaline://open?id=target"});
+
+    EXPECT_EQ(run.exitStatus, 0) << "title \"" << bad << "\"";
+    EXPECT_EQ(run.standardOutput, openLine(home.at(std::string(DriveHome::kMyDrive) + "/X")))
+        << "title \"" << bad << "\"";
     EXPECT_EQ(home.snapshot(), before) << "title \"" << bad << "\"";
   }
 }

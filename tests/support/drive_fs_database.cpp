@@ -74,16 +74,29 @@ DriveFsDatabase& DriveFsDatabase::parent(std::int64_t item, std::int64_t parent)
   return *this;
 }
 
-DriveFsDatabase& DriveFsDatabase::details(std::int64_t stableId, std::string mimeType,
-                                          std::int64_t isOwner) {
-  details_[stableId] = {std::move(mimeType), isOwner};
-  return *this;
+DriveFsDatabase& DriveFsDatabase::editorFile(std::int64_t stableId, std::string id,
+                                             std::string title, std::string mimeType,
+                                             std::optional<std::int64_t> parent) {
+  mimeTypes_[stableId] = std::move(mimeType);
+  return file(stableId, std::move(id), std::move(title), parent);
 }
 
-DriveFsDatabase& DriveFsDatabase::shortcut(std::int64_t shortcutStableId,
-                                           std::int64_t targetStableId,
-                                           std::string targetMimeType) {
-  shortcuts_.push_back({shortcutStableId, targetStableId, std::move(targetMimeType)});
+DriveFsDatabase& DriveFsDatabase::shortcut(std::int64_t stableId, std::string id, std::string title,
+                                           std::optional<std::int64_t> parent,
+                                           std::int64_t target) {
+  shortcuts_.emplace_back(stableId, target);
+  mimeTypes_[stableId] = kShortcutMimeType;
+  return file(stableId, std::move(id), std::move(title), parent);
+}
+
+DriveFsDatabase& DriveFsDatabase::details(std::int64_t stableId, std::string mimeType,
+                                          std::int64_t isOwner) {
+  mimeTypes_[stableId] = std::move(mimeType);
+  if (isOwner != 1) {
+    owners_[stableId] = isOwner;
+  } else {
+    owners_.erase(stableId);
+  }
   return *this;
 }
 
@@ -96,26 +109,33 @@ void DriveFsDatabase::write(const std::string& path, DriveFsLayout layout) const
       sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   std::unique_ptr<sqlite3, Closer> db(raw);
   check(opened, raw, "open");
-  std::string schema =
-      layout.real
-          ? "CREATE TABLE items (stable_id INTEGER PRIMARY KEY NOT NULL, id TEXT UNIQUE NOT NULL, "
-            "trashed INTEGER, is_owner INTEGER, mime_type TEXT NOT NULL COLLATE NOCASE, "
-            "is_folder INTEGER, local_title TEXT, is_tombstone INTEGER, subscribed INTEGER, "
-            "team_drive_stable_id INTEGER, file_size INTEGER, modified_date INTEGER);"
-            "CREATE TABLE stable_parents (item_stable_id INTEGER NOT NULL, parent_stable_id "
-            "INTEGER NOT NULL, local_title_hash TEXT, PRIMARY KEY(item_stable_id, "
-            "parent_stable_id));"
-            "CREATE TABLE shortcut_details (shortcut_stable_id INTEGER PRIMARY KEY NOT NULL, "
-            "target_stable_id INTEGER NOT NULL, target_mime_type TEXT);"
-          : "CREATE TABLE items (stable_id INTEGER PRIMARY KEY, id TEXT, trashed INTEGER, "
-            "is_folder INTEGER, local_title TEXT, mime_type TEXT, file_size INTEGER, "
-            "modified_date INTEGER);"
-            "CREATE TABLE stable_parents (item_stable_id INTEGER, parent_stable_id INTEGER, "
-            "UNIQUE(item_stable_id, parent_stable_id));";
-  if (layout.indexes) {
-    schema +=
-        "CREATE INDEX items_by_id ON items(id);"
-        "CREATE INDEX parents_by_item ON stable_parents(item_stable_id);";
+  std::string schema;
+  if (layout.schema == DriveFsSchema::real) {
+    schema =
+        "CREATE TABLE items (stable_id INTEGER PRIMARY KEY NOT NULL, id TEXT UNIQUE NOT NULL, "
+        "trashed INTEGER, is_owner INTEGER, mime_type TEXT NOT NULL COLLATE NOCASE, "
+        "is_folder INTEGER, local_title TEXT, is_tombstone INTEGER DEFAULT 0, "
+        "subscribed INTEGER DEFAULT 1, team_drive_stable_id INTEGER, file_size INTEGER, "
+        "modified_date INTEGER);"
+        "CREATE TABLE stable_parents (item_stable_id INTEGER NOT NULL, "
+        "parent_stable_id INTEGER NOT NULL, local_title_hash INTEGER, "
+        "PRIMARY KEY(item_stable_id, parent_stable_id));"
+        "CREATE TABLE shortcut_details (shortcut_stable_id INTEGER PRIMARY KEY NOT NULL, "
+        "target_stable_id INTEGER NOT NULL, target_mime_type TEXT);"
+        "CREATE TABLE item_properties (item_stable_id INTEGER NOT NULL, key TEXT NOT NULL, "
+        "value, value_type INTEGER NOT NULL, PRIMARY KEY(item_stable_id, key));";
+  } else {
+    schema =
+        "CREATE TABLE items (stable_id INTEGER PRIMARY KEY, id TEXT, trashed INTEGER, "
+        "is_folder INTEGER, local_title TEXT, mime_type TEXT, file_size INTEGER, "
+        "modified_date INTEGER);"
+        "CREATE TABLE stable_parents (item_stable_id INTEGER, parent_stable_id INTEGER, "
+        "UNIQUE(item_stable_id, parent_stable_id));";
+    if (layout.indexes) {
+      schema +=
+          "CREATE INDEX items_by_id ON items(id);"
+          "CREATE INDEX parents_by_item ON stable_parents(item_stable_id);";
+    }
   }
   if (layout.wal) {
     schema = "PRAGMA journal_mode=WAL;" + schema;
@@ -125,12 +145,8 @@ void DriveFsDatabase::write(const std::string& path, DriveFsLayout layout) const
   {
     sqlite3_stmt* raw_stmt = nullptr;
     check(sqlite3_prepare_v2(db.get(),
-                             layout.real
-                                 ? "INSERT INTO items (stable_id, id, trashed, is_folder, "
-                                   "local_title, mime_type, is_owner, is_tombstone, subscribed) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?, 0, 1)"
-                                 : "INSERT INTO items (stable_id, id, trashed, is_folder, "
-                                   "local_title, mime_type) VALUES (?, ?, ?, ?, ?, ?)",
+                             "INSERT INTO items (stable_id, id, trashed, is_folder, local_title, "
+                             "mime_type) VALUES (?, ?, ?, ?, ?, ?)",
                              -1, &raw_stmt, nullptr),
           db.get(), "prepare items");
     std::unique_ptr<sqlite3_stmt, Finalizer> insert(raw_stmt);
@@ -140,13 +156,11 @@ void DriveFsDatabase::write(const std::string& path, DriveFsLayout layout) const
       bindInt(insert.get(), 3, item.trashed);
       bindInt(insert.get(), 4, item.isFolder);
       bindText(insert.get(), 5, item.title);
-      const auto details = details_.find(item.stableId);
-      const bool detailed = details != details_.end();
+      const auto mimeType = mimeTypes_.find(item.stableId);
       bindText(insert.get(), 6,
-               detailed ? details->second.first : std::string("application/octet-stream"));
-      if (layout.real) {
-        sqlite3_bind_int64(insert.get(), 7, detailed ? details->second.second : 1);
-      }
+               mimeType != mimeTypes_.end()     ? mimeType->second
+               : item.isFolder.value_or(0) != 0 ? kFolderMimeType
+                                                : "application/octet-stream");
       check(sqlite3_step(insert.get()), db.get(), "insert item");
       sqlite3_reset(insert.get());
     }
@@ -166,18 +180,35 @@ void DriveFsDatabase::write(const std::string& path, DriveFsLayout layout) const
       sqlite3_reset(insert.get());
     }
   }
-  if (layout.real) {
+  if (layout.schema == DriveFsSchema::real) {
     sqlite3_stmt* raw_stmt = nullptr;
-    check(sqlite3_prepare_v2(db.get(), "INSERT INTO shortcut_details VALUES (?, ?, ?)", -1,
-                             &raw_stmt, nullptr),
+    check(sqlite3_prepare_v2(db.get(),
+                             "INSERT INTO shortcut_details SELECT ?1, ?2, mime_type FROM items "
+                             "WHERE stable_id = ?2 UNION ALL SELECT ?1, ?2, NULL WHERE NOT EXISTS "
+                             "(SELECT 1 FROM items WHERE stable_id = ?2)",
+                             -1, &raw_stmt, nullptr),
           db.get(), "prepare shortcuts");
     std::unique_ptr<sqlite3_stmt, Finalizer> insert(raw_stmt);
-    for (const Shortcut& shortcut : shortcuts_) {
-      sqlite3_bind_int64(insert.get(), 1, shortcut.shortcut);
-      sqlite3_bind_int64(insert.get(), 2, shortcut.target);
-      bindText(insert.get(), 3, shortcut.targetMimeType);
+    for (const auto& [shortcut, target] : shortcuts_) {
+      sqlite3_bind_int64(insert.get(), 1, shortcut);
+      sqlite3_bind_int64(insert.get(), 2, target);
       check(sqlite3_step(insert.get()), db.get(), "insert shortcut");
       sqlite3_reset(insert.get());
+    }
+  }
+  if (layout.schema == DriveFsSchema::real) {
+    check(sqlite3_exec(db.get(), "UPDATE items SET is_owner = 1", nullptr, nullptr, nullptr),
+          db.get(), "owners");
+    sqlite3_stmt* raw_stmt = nullptr;
+    check(sqlite3_prepare_v2(db.get(), "UPDATE items SET is_owner = ? WHERE stable_id = ?", -1,
+                             &raw_stmt, nullptr),
+          db.get(), "prepare owners");
+    std::unique_ptr<sqlite3_stmt, Finalizer> update(raw_stmt);
+    for (const auto& [stableId, isOwner] : owners_) {
+      sqlite3_bind_int64(update.get(), 1, isOwner);
+      sqlite3_bind_int64(update.get(), 2, stableId);
+      check(sqlite3_step(update.get()), db.get(), "update owner");
+      sqlite3_reset(update.get());
     }
   }
   check(sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr), db.get(), "commit");
@@ -234,11 +265,61 @@ DriveFsWriter::~DriveFsWriter() {
 }
 #endif
 
+void writeRootPreferences(const std::string& path, const std::vector<DriveFsRoot>& roots,
+                          const std::string& schemaSql) {
+  std::error_code ignored;
+  std::filesystem::remove(std::filesystem::path(std::u8string(path.begin(), path.end())), ignored);
+  sqlite3* raw = nullptr;
+  const int opened =
+      sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  std::unique_ptr<sqlite3, Closer> db(raw);
+  check(opened, raw, "open");
+  const std::string schema =
+      schemaSql.empty()
+          ? "CREATE TABLE roots (account_token TEXT, root_id TEXT, media_id TEXT, title TEXT, "
+            "root_path TEXT, sync_type INTEGER, destination INTEGER, "
+            "last_seen_absolute_path TEXT);"
+          : schemaSql;
+  check(sqlite3_exec(db.get(), schema.c_str(), nullptr, nullptr, nullptr), db.get(), "schema");
+  // Only the columns that the table has are filled.
+  std::vector<std::string> columns;
+  for (const char* column : {"title", "root_path", "last_seen_absolute_path"}) {
+    sqlite3_stmt* probe = nullptr;
+    const std::string sql = std::string("SELECT ") + column + " FROM roots";
+    if (sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &probe, nullptr) == SQLITE_OK) {
+      columns.emplace_back(column);
+    }
+    sqlite3_finalize(probe);
+  }
+  for (const DriveFsRoot& root : roots) {
+    std::string names;
+    std::string values;
+    std::vector<const std::optional<std::string>*> bound;
+    for (const std::string& column : columns) {
+      names += (names.empty() ? "" : ", ") + column;
+      values += values.empty() ? "?" : ", ?";
+      bound.push_back(column == "title"       ? &root.title
+                      : column == "root_path" ? &root.rootPath
+                                              : &root.lastSeenAbsolutePath);
+    }
+    sqlite3_stmt* raw_stmt = nullptr;
+    const std::string sql = "INSERT INTO roots (" + names + ") VALUES (" + values + ")";
+    check(sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &raw_stmt, nullptr), db.get(),
+          "prepare roots");
+    std::unique_ptr<sqlite3_stmt, Finalizer> insert(raw_stmt);
+    for (size_t i = 0; i < bound.size(); ++i) {
+      bindText(insert.get(), static_cast<int>(i + 1), *bound[i]);
+    }
+    check(sqlite3_step(insert.get()), db.get(), "insert root");
+  }
+}
+
 std::string insertFolderSql(std::int64_t stableId, const std::string& id, const std::string& title,
                             std::int64_t parent) {
   const std::string stable = std::to_string(stableId);
-  return "INSERT INTO items (stable_id, id, trashed, is_folder, local_title) VALUES (" + stable +
-         ", '" + id + "', 0, 1, '" + title + "'); INSERT INTO stable_parents VALUES (" + stable +
+  return "INSERT INTO items (stable_id, id, trashed, is_folder, local_title, mime_type) VALUES (" +
+         stable + ", '" + id + "', 0, 1, '" + title + "', '" + kFolderMimeType +
+         "'); INSERT INTO stable_parents (item_stable_id, parent_stable_id) VALUES (" + stable +
          ", " + std::to_string(parent) + ");";
 }
 

@@ -1,10 +1,12 @@
-// Writes SQLite files shaped like the metadata databases of Google Drive for desktop: an `items`
-// table (with a few columns that lookups never read) and a `stable_parents` table.
+// Writes SQLite files shaped like the metadata databases of Google Drive for desktop, in one of two
+// schemas: the two tables `items` and `stable_parents` alone (with a few columns that lookups
+// never read), or the layout that Drive for desktop itself writes (keyed tables, `mime_type`,
+// `shortcut_details` and the columns around them).
 //
 //   DriveFsDatabase db;
 //   db.folder(1, "top-id", "My Drive");
 //   db.file(2, "file-id", "notes.txt", /*parent=*/1);
-//   db.write(home.at(".../DriveFS/acct/metadata_sqlite_db"));
+//   db.write(home.at(".../DriveFS/acct/metadata_sqlite_db"), DriveFsLayout::real());
 #pragma once
 
 #include <sys/types.h>
@@ -26,15 +28,31 @@ struct DriveFsItem {
   std::optional<std::string> title;
 };
 
-struct DriveFsLayout {
-  bool indexes = true;  // on items(id) and stable_parents(item_stable_id), as DriveFS has
-  bool wal = false;     // leave the file in WAL journal mode
-  // Drive for desktop's own layout: items and stable_parents with their keys and further
-  // columns (is_owner, is_tombstone, subscribed, team_drive_stable_id, local_title_hash), and the
-  // shortcut_details table. Otherwise the two tables alone, with a few columns beside the read
-  // ones.
-  bool real = false;
+enum class DriveFsSchema {
+  // items(stable_id INTEGER PRIMARY KEY, id, trashed, is_folder, local_title, ...) and
+  // stable_parents(item_stable_id, parent_stable_id, UNIQUE(...)), nothing else: the least
+  // that a database can hold and still be read. Duplicate and NULL ids can be written.
+  twoTables,
+  // Drive for desktop's own: items with `id TEXT UNIQUE NOT NULL`, `mime_type TEXT NOT NULL
+  // COLLATE NOCASE` and its other columns; stable_parents keyed by PRIMARY KEY(item_stable_id,
+  // parent_stable_id) with local_title_hash; shortcut_details(shortcut_stable_id,
+  // target_stable_id, target_mime_type).
+  real,
 };
+
+struct DriveFsLayout {
+  // Two tables: indexes on items(id) and stable_parents(item_stable_id). The real schema has its
+  // keys either way.
+  bool indexes = true;
+  bool wal = false;  // leave the file in WAL journal mode
+  DriveFsSchema schema = DriveFsSchema::twoTables;
+
+  static DriveFsLayout real(bool wal = false) { return {true, wal, DriveFsSchema::real}; }
+};
+
+// The MIME types that Drive gives folders and shortcuts.
+inline constexpr char kFolderMimeType[] = "application/vnd.google-apps.folder";
+inline constexpr char kShortcutMimeType[] = "application/vnd.google-apps.shortcut";
 
 class DriveFsDatabase {
  public:
@@ -45,12 +63,16 @@ class DriveFsDatabase {
   DriveFsDatabase& file(std::int64_t stableId, std::string id, std::string title,
                         std::optional<std::int64_t> parent = std::nullopt);
   DriveFsDatabase& parent(std::int64_t item, std::int64_t parent);
-  // Gives the item `stableId` its MIME type (application/octet-stream when not given) and, in the
-  // real layout, whether the user owns it (is_owner; 1 when not given).
+  // A file of one of the editors (`mimeType` "application/vnd.google-apps.spreadsheet", ...).
+  DriveFsDatabase& editorFile(std::int64_t stableId, std::string id, std::string title,
+                              std::string mimeType, std::optional<std::int64_t> parent);
+  // A shortcut item named `title` below `parent`, leading to the item `target`; its
+  // shortcut_details row is written by the real schema only.
+  DriveFsDatabase& shortcut(std::int64_t stableId, std::string id, std::string title,
+                            std::optional<std::int64_t> parent, std::int64_t target);
+  // Gives the item `stableId` its MIME type and, in the real schema, whether the user owns it
+  // (is_owner; every other item of the real schema is the user's own).
   DriveFsDatabase& details(std::int64_t stableId, std::string mimeType, std::int64_t isOwner = 1);
-  // Adds a shortcut_details row (written in the real layout only).
-  DriveFsDatabase& shortcut(std::int64_t shortcutStableId, std::int64_t targetStableId,
-                            std::string targetMimeType);
 
   // Writes the database to `path` (its folder must exist; an existing file is replaced).
   // Throws on any SQLite error: a fixture that cannot be written is a broken test.
@@ -59,13 +81,11 @@ class DriveFsDatabase {
  private:
   std::vector<DriveFsItem> items_;
   std::vector<std::pair<std::int64_t, std::int64_t>> parents_;
-  struct Shortcut {
-    std::int64_t shortcut;
-    std::int64_t target;
-    std::string targetMimeType;
-  };
-  std::vector<Shortcut> shortcuts_;
-  std::map<std::int64_t, std::pair<std::string, std::int64_t>> details_;
+  std::vector<std::pair<std::int64_t, std::int64_t>> shortcuts_;  // shortcut, target
+  // The MIME type of an item that is no plain folder or file; the others get a folder's or
+  // "application/octet-stream".
+  std::map<std::int64_t, std::string> mimeTypes_;
+  std::map<std::int64_t, std::int64_t> owners_;  // is_owner, where it is not 1
 };
 
 // How a DriveFsWriter's process goes on once its statements have run.
@@ -103,6 +123,21 @@ class DriveFsWriter {
   // The pipe that the process waits on, reading the end of input once this process has gone.
   std::array<int, 2> lifeline_{-1, -1};
 };
+
+// One row of root_preference_sqlite.db's `roots` table, as Drive for desktop keeps it in mirror
+// mode; an absent value is NULL.
+struct DriveFsRoot {
+  std::optional<std::string> title;
+  std::optional<std::string> rootPath;
+  std::optional<std::string> lastSeenAbsolutePath;
+};
+
+// Writes root_preference_sqlite.db at `path` with the table `roots(account_token, root_id,
+// media_id, title, root_path, sync_type, destination, last_seen_absolute_path)` holding `roots`,
+// or, with `schemaSql`, the table that it creates (an INSERT of title, root_path and
+// last_seen_absolute_path then fills only the columns it has). Throws on any SQLite error.
+void writeRootPreferences(const std::string& path, const std::vector<DriveFsRoot>& roots,
+                          const std::string& schemaSql = "");
 
 // The SQL that adds a folder item `title` with `id` below `parent`, for a DriveFsWriter.
 std::string insertFolderSql(std::int64_t stableId, const std::string& id, const std::string& title,

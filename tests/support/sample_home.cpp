@@ -26,8 +26,11 @@ void makeSampleHome(const std::string& home) {
   const fs::path ada = fs::path(home) / "Library/CloudStorage/GoogleDrive-ada@example.com";
   const fs::path bea = fs::path(home) / "Library/CloudStorage/GoogleDrive-bea@example.com";
 
-  // Ada's drive, in English, with a shared drive.
+  // Ada's drive, in English, with a shared drive, a folder shared with her that a shortcut brings
+  // to her drive, and a Google Sheet; its database in Drive for desktop's own layout.
   folder(ada / "My Drive/Projets/Rapport 2026");
+  folder(ada / "My Drive/Compta/Factures");
+  file(ada / "My Drive/Projets/Budget 2026.gsheet");
   file(ada / "My Drive/Projets/plan.txt");
   folder(ada / "My Drive/Projets/Archives");
   folder(ada / "My Drive/Q1:Q2");
@@ -44,8 +47,13 @@ void makeSampleHome(const std::string& home) {
   adaDb.folder(9, "1AncienFolderId", "Ancien", 1);
   adaDb.folder(20, "0AEquipeDriveId", "Équipe");
   adaDb.folder(21, "1EquipeDocsId", "Docs", 20);
+  adaDb.folder(30, "1EquipeComptaId", "Équipe Compta").folder(31, "1FacturesId", "Factures", 30);
+  adaDb.shortcut(32, "1ComptaShortcutId", "Compta", 1, 30);
+  adaDb.editorFile(10, "1BudgetSheetId", "Budget 2026", "application/vnd.google-apps.spreadsheet",
+                   2);
   folder(driveFs / "111111111111111111111");
-  adaDb.write((driveFs / "111111111111111111111/metadata_sqlite_db").string());
+  adaDb.write((driveFs / "111111111111111111111/metadata_sqlite_db").string(),
+              DriveFsLayout::real());
 
   // Bea's drive, in French.
   folder(bea / "Mon Drive/Photos");
@@ -66,6 +74,8 @@ std::vector<SampleLink> sampleLinks() {
       {"a title with a slash", "tessaline://open?id=1QuarterFolderId"},
       {"a folder in a shared drive", "tessaline://open?id=1EquipeDocsId"},
       {"a folder of the second account", "tessaline://open?id=1PhotosFolderId"},
+      {"a folder shared with you, through its shortcut", "tessaline://open?id=1FacturesId"},
+      {"a Google Sheet, shown selected", "tessaline://open?id=1BudgetSheetId"},
       {"a folder missing from the disk", "tessaline://open?id=1AncienFolderId"},
       {"an item no database knows", "tessaline://open?id=1UnknownItemId"},
       {"a link without an identifier", "tessaline://open?id=not/an/id"},
