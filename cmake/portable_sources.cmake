@@ -5,6 +5,7 @@
 # File locations, the file-system seam and the path order: what drive resolution needs.
 set(QUILLANE_PLATFORM_FILES_SOURCES
   platform/file_url.cpp
+  platform/held_folder.cpp
   platform/unicode.cpp
 )
 
@@ -12,6 +13,7 @@ set(QUILLANE_PLATFORM_FILES_SOURCES
 # (platform/native_files.h). Windows has its own, in platform/windows/.
 set(QUILLANE_POSIX_FILES_SOURCES
   platform/file_system.cpp
+  platform/folder_walk_posix.cpp
   platform/native_files_posix.cpp
 )
 
@@ -34,6 +36,7 @@ set(QUILLANE_RESOLVER_SOURCES
   resolver/lookup_limits.cpp
   resolver/read_only_vfs.cpp
   resolver/chain_matching.cpp
+  resolver/chain_walk.cpp
   resolver/path_order.cpp
 )
 

@@ -13,11 +13,13 @@
 
 #include "resolver/chain_matching.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/unicode.h"
+#include "resolver/chain_walk.h"
 #include "resolver/drive_resolver.h"
 
 namespace quillane {
@@ -58,8 +60,6 @@ std::optional<FileURL> DriveResolver::tryChain(const std::vector<std::string>& c
   const bool firstNamesMyDrive = namesMyDrive(first);
   const bool firstIsUsable = namesAnEntry(first);
 
-  const auto isFolder = [this](const FileURL& url) { return fm_.isFolder(url.path()); };
-
   struct Start {
     FileURL folder;
     // Whether a walk from here that stops early may be recorded in `best`.
@@ -67,8 +67,6 @@ std::optional<FileURL> DriveResolver::tryChain(const std::vector<std::string>& c
   };
 
   for (const FileURL& mount : mounts) {
-    const std::vector<FileURL> subfolders =
-        firstIsUsable ? subdirectories(mount) : std::vector<FileURL>();
     const std::optional<FileURL> myDriveFolder = myDrive(mount);
     std::vector<Start> ownStarts;  // the mount's own folders
     if (firstIsUsable) {
@@ -77,54 +75,65 @@ std::optional<FileURL> DriveResolver::tryChain(const std::vector<std::string>& c
     if (myDriveFolder && (!rest.empty() || firstNamesMyDrive)) {
       ownStarts.push_back({*myDriveFolder});
     }
-    std::vector<Start> subfolderStarts;
-    for (const FileURL& subfolder : subfolders) {
-      // Below the user's own My Drive folder is the user's own data.
-      const bool own = myDriveFolder && subfolder.path() == myDriveFolder->path();
-      subfolderStarts.push_back(
-          {subfolder.appendingPathComponent(first, true), !firstNamesMyDrive || own});
-    }
-    std::vector<Start> starts;
-    if (firstNamesMyDrive) {
-      starts = std::move(ownStarts);
-      starts.insert(starts.end(), subfolderStarts.begin(), subfolderStarts.end());
-    } else {
-      starts = std::move(subfolderStarts);
-      starts.insert(starts.end(), ownStarts.begin(), ownStarts.end());
-    }
+    // The mount is listed only once a start below one of its subfolders is to be tried.
+    const auto subfolderStarts = [&] {
+      std::vector<Start> starts;
+      for (const FileURL& subfolder :
+           firstIsUsable ? subdirectories(mount) : std::vector<FileURL>()) {
+        // Below the user's own My Drive folder is the user's own data.
+        const bool own = myDriveFolder && subfolder.path() == myDriveFolder->path();
+        starts.push_back(
+            {subfolder.appendingPathComponent(first, true), !firstNamesMyDrive || own});
+      }
+      return starts;
+    };
 
-    for (const auto& [start, recordsEarlyStops] : starts) {
-      if (!isFolder(start)) {
-        continue;
-      }
-      if (rest.empty()) {
-        return start;
-      }
-      FileURL current = start;
-      std::int64_t found = 0;
-      for (const std::string& title : rest) {
-        if (!namesAnEntry(title)) {
-          break;
+    // A folder that comes twice in the list (the first title is the My Drive folder's own name)
+    // gives the same walk twice: it is walked once.
+    std::vector<FileURL> walked;
+    for (const bool ownGroup : {firstNamesMyDrive, !firstNamesMyDrive}) {
+      for (const auto& [start, recordsEarlyStops] : ownGroup ? ownStarts : subfolderStarts()) {
+        if (std::find(walked.begin(), walked.end(), start) != walked.end()) {
+          continue;
         }
-        FileURL deeper = current.appendingPathComponent(title, true);
-        if (!isFolder(deeper)) {
-          break;
+        walked.push_back(start);
+        std::optional<ChainWalk> walk = walkChain(fm_, start, rest);
+        if (!walk) {
+          continue;
         }
-        current = std::move(deeper);
-        if (++found == static_cast<std::int64_t>(rest.size())) {
-          return current;
+        if (walk->found == static_cast<std::int64_t>(rest.size())) {
+          FileURL found = walk->reached.url();
+          lastFound_ = std::move(walk->reached);
+          return found;
         }
-      }
-      // The walk stopped early. Only a strictly deeper record replaces the one in `best`, and
-      // the My Drive folder alone (nothing found below it) is never worth recording.
-      const bool deeper = !best || found > best->depth;
-      const bool bareMyDrive = found == 0 && myDriveFolder && start == *myDriveFolder;
-      if (recordsEarlyStops && deeper && !bareMyDrive) {
-        best = BestMatch{current, found};
+        // The walk stopped early. Only a strictly deeper record replaces the one in `best`, and
+        // the My Drive folder alone (nothing found below it) is never worth recording.
+        const bool deeper = !best || walk->found > best->depth;
+        const bool bareMyDrive = walk->found == 0 && myDriveFolder && start == *myDriveFolder;
+        if (recordsEarlyStops && deeper && !bareMyDrive) {
+          best = BestMatch{walk->reached.url(), walk->found};
+          lastRecorded_ = std::move(walk->reached);
+        }
       }
     }
   }
   return std::nullopt;
+}
+
+FileURL DriveResolver::realLocation(const FileURL& folder) const {
+  for (const std::optional<HeldFolder>* held : {&lastFound_, &lastRecorded_}) {
+    if (*held && (*held)->url() == folder) {
+      return fm_.realLocation(**held);
+    }
+  }
+  return folder.resolvingSymlinksInPath();
+}
+
+bool DriveResolver::existsInFoundFolder(const FileURL& folder, std::string_view name) const {
+  if (lastFound_ && lastFound_->url() == folder) {
+    return fm_.existsIn(*lastFound_, name);
+  }
+  return fm_.exists(folder.appendingPathComponent(name).path());
 }
 
 }  // namespace quillane

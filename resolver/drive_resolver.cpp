@@ -6,6 +6,8 @@ DriveResolver::DriveResolver(const FileSystem& fm, const DriveLayout* layout)
     : fm_(fm), layout_(layout), home_(fm.homeDirectoryForCurrentUser()) {}
 
 ResolveResult DriveResolver::resolve(const std::string& identifier) const {
+  lastFound_.reset();
+  lastRecorded_.reset();
   const std::vector<FileURL> mounts = driveMounts();
   if (mounts.empty()) {
     return ResolveResult::driveNotRunning();

@@ -143,14 +143,28 @@ class DriveResolver {
                                   const std::vector<FileURL>& mounts,
                                   std::optional<BestMatch>& best) const;
 
+  // Where `folder` really is (every symbolic link on the way resolved). For the folder of the
+  // latest complete walk, and for the latest one recorded in a `best`, it is read from what the
+  // walk held, without walking the path again; any other folder is resolved by path.
+  FileURL realLocation(const FileURL& folder) const;
+
  private:
   // Resolution of every identifier other than "root", once at least one mount exists.
   ResolveResult resolveItem(const std::string& identifier,
                             const std::vector<FileURL>& mounts) const;
 
+  // Whether anything stands at `name` inside `folder`, asked of the folder itself when it is
+  // the one that the latest complete walk reached.
+  bool existsInFoundFolder(const FileURL& folder, std::string_view name) const;
+
   const FileSystem& fm_;
   const DriveLayout* layout_;
   FileURL home_;
+  // The folders that the walks of the latest resolve ended on, still held: the latest complete
+  // walk's and the latest one recorded in a `best`, for what the link's handling asks of them
+  // next (a file inside, the real location).
+  mutable std::optional<HeldFolder> lastFound_;
+  mutable std::optional<HeldFolder> lastRecorded_;
 };
 
 }  // namespace quillane

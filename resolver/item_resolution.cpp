@@ -51,11 +51,8 @@ ResolveResult DriveResolver::resolveItem(const std::string& identifier,
       return ResolveResult::exact(std::move(*found));
     }
     const std::string& fileName = onDisk.back();
-    if (namesAnEntry(fileName)) {
-      FileURL fileURL = found->appendingPathComponent(fileName);
-      if (fm_.exists(fileURL.path())) {
-        return ResolveResult::file(std::move(fileURL));
-      }
+    if (namesAnEntry(fileName) && existsInFoundFolder(*found, fileName)) {
+      return ResolveResult::file(found->appendingPathComponent(fileName));
     }
     return ResolveResult::exact(std::move(*found));
   }
