@@ -97,21 +97,25 @@ std::optional<FileURL> DriveResolver::tryChain(const std::vector<std::string>& c
           continue;
         }
         walked.push_back(start);
-        std::optional<ChainWalk> walk = walkChain(fm_, start, rest);
+        // The My Drive folder, held since it was found, is asked directly: as a start, or as the
+        // folder that holds one.
+        std::optional<ChainWalk> walk =
+            walkChain(fm_, start, rest, myDriveFolder ? heldFolderAt(*myDriveFolder) : nullptr);
         if (!walk) {
           continue;
         }
         if (walk->found == static_cast<std::int64_t>(rest.size())) {
-          FileURL found = walk->reached.url();
-          lastFound_ = std::move(walk->reached);
-          return found;
+          if (walk->reached) {
+            lastFound_ = std::move(walk->reached);
+          }
+          return walk->reachedURL;
         }
         // The walk stopped early. Only a strictly deeper record replaces the one in `best`, and
         // the My Drive folder alone (nothing found below it) is never worth recording.
         const bool deeper = !best || walk->found > best->depth;
         const bool bareMyDrive = walk->found == 0 && myDriveFolder && start == *myDriveFolder;
         if (recordsEarlyStops && deeper && !bareMyDrive) {
-          best = BestMatch{walk->reached.url(), walk->found};
+          best = BestMatch{walk->reachedURL, walk->found};
           lastRecorded_ = std::move(walk->reached);
         }
       }
@@ -120,20 +124,24 @@ std::optional<FileURL> DriveResolver::tryChain(const std::vector<std::string>& c
   return std::nullopt;
 }
 
-FileURL DriveResolver::realLocation(const FileURL& folder) const {
-  for (const std::optional<HeldFolder>* held : {&lastFound_, &lastRecorded_}) {
-    if (*held && (*held)->url() == folder) {
-      return fm_.realLocation(**held);
+const HeldFolder* DriveResolver::heldFolderAt(const FileURL& url) const {
+  for (const std::optional<HeldFolder>* held : {&lastFound_, &lastRecorded_, &lastMyDrive_}) {
+    if (*held && (*held)->url() == url) {
+      return &**held;
     }
   }
-  return folder.resolvingSymlinksInPath();
+  return nullptr;
+}
+
+FileURL DriveResolver::realLocation(const FileURL& folder) const {
+  const HeldFolder* held = heldFolderAt(folder);
+  return held != nullptr ? fm_.realLocation(*held) : folder.resolvingSymlinksInPath();
 }
 
 bool DriveResolver::existsInFoundFolder(const FileURL& folder, std::string_view name) const {
-  if (lastFound_ && lastFound_->url() == folder) {
-    return fm_.existsIn(*lastFound_, name);
-  }
-  return fm_.exists(folder.appendingPathComponent(name).path());
+  const HeldFolder* held = heldFolderAt(folder);
+  return held != nullptr ? fm_.existsIn(*held, name)
+                         : fm_.exists(folder.appendingPathComponent(name).path());
 }
 
 }  // namespace quillane

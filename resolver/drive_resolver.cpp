@@ -6,6 +6,7 @@ DriveResolver::DriveResolver(const FileSystem& fm, const DriveLayout* layout)
     : fm_(fm), layout_(layout), home_(fm.homeDirectoryForCurrentUser()) {}
 
 ResolveResult DriveResolver::resolve(const std::string& identifier) const {
+  lastMyDrive_.reset();
   lastFound_.reset();
   lastRecorded_.reset();
   const std::vector<FileURL> mounts = driveMounts();

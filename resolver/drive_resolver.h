@@ -144,8 +144,9 @@ class DriveResolver {
                                   std::optional<BestMatch>& best) const;
 
   // Where `folder` really is (every symbolic link on the way resolved). For the folder of the
-  // latest complete walk, and for the latest one recorded in a `best`, it is read from what the
-  // walk held, without walking the path again; any other folder is resolved by path.
+  // latest complete walk, the latest one recorded in a `best` and the latest My Drive folder
+  // found, it is read from what the walk held, without walking the path again; any other folder
+  // is resolved by path.
   FileURL realLocation(const FileURL& folder) const;
 
  private:
@@ -153,16 +154,20 @@ class DriveResolver {
   ResolveResult resolveItem(const std::string& identifier,
                             const std::vector<FileURL>& mounts) const;
 
+  // The folder at `url` when a walk of the latest resolve still holds it, else null.
+  const HeldFolder* heldFolderAt(const FileURL& url) const;
   // Whether anything stands at `name` inside `folder`, asked of the folder itself when it is
-  // the one that the latest complete walk reached.
+  // still held.
   bool existsInFoundFolder(const FileURL& folder, std::string_view name) const;
 
   const FileSystem& fm_;
   const DriveLayout* layout_;
   FileURL home_;
-  // The folders that the walks of the latest resolve ended on, still held: the latest complete
-  // walk's and the latest one recorded in a `best`, for what the link's handling asks of them
-  // next (a file inside, the real location).
+  // The folders that the latest resolve reached and still holds, for what is asked of them next
+  // (the walks below the My Drive folder, a file inside, the real location): the latest My
+  // Drive folder found, the end of the latest complete walk and the latest one recorded in a
+  // `best`.
+  mutable std::optional<HeldFolder> lastMyDrive_;
   mutable std::optional<HeldFolder> lastFound_;
   mutable std::optional<HeldFolder> lastRecorded_;
 };

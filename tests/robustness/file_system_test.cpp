@@ -144,8 +144,8 @@ TEST(VanishingMountTest, EachMomentGivesADefinedResult) {
     std::string trigger;  // the request after which the mount is gone
     std::function<ResolveResult(const DriveHome&)> expected;
   } cases[] = {
-      // Probed for its My Drive folder, then gone: no start folder exists any more.
-      {kMyDrive,
+      // Confirmed as a mount, then gone: no start folder exists any more.
+      {DriveHome::kMount,
        [](const DriveHome&) {
          return ResolveResult::notOnDisk({"My Drive", "A", "B"});
        }},
