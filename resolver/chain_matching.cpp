@@ -10,6 +10,12 @@
 // only when it is complete: a shared drive or a computer is named by whoever owns it, so one named
 // "My Drive" that holds folders of the same names must never take the user's links, nor stand as
 // the deepest folder reached when the user's own item is not synced yet.
+//
+// On a streaming drive every request may be a round trip, so each is made once: the My Drive
+// folder is found first and held, the mount is listed only once a start below one of its
+// subfolders is to be tried, a start folder that comes twice is walked once, and each walk asks
+// every level of the folder above it (resolver/chain_walk.h). None of that changes which folder a
+// chain gives.
 
 #include "resolver/chain_matching.h"
 
