@@ -115,7 +115,7 @@ class FileSystem {
 
   // The resource values of `url` (links followed), or nothing when the location cannot be read.
   // No folder is a package or an application on Linux and Windows, whose file managers open every
-  // folder. (Only the Windows shell still defines this; the link handling asks isPackage.)
+  // folder. The link handling no longer asks for them: what the walk saw and isPackage decide.
   virtual std::optional<ResourceValues> resourceValues(const FileURL& url) const = 0;
 
   // The folder at `url` (links followed), held; nothing when no folder can be reached there
