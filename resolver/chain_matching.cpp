@@ -19,7 +19,6 @@
 
 #include "resolver/chain_matching.h"
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,7 +77,10 @@ std::optional<FileURL> DriveResolver::tryChain(const std::vector<std::string>& c
     if (firstIsUsable) {
       ownStarts.push_back({mount.appendingPathComponent(first, true)});
     }
-    if (myDriveFolder && (!rest.empty() || firstNamesMyDrive)) {
+    // When the first title is the My Drive folder's own name, the folder is already the start
+    // before it: the same walk twice would only ask the drive everything again.
+    if (myDriveFolder && (!rest.empty() || firstNamesMyDrive) &&
+        (ownStarts.empty() || ownStarts.front().folder != *myDriveFolder)) {
       ownStarts.push_back({*myDriveFolder});
     }
     // The mount is listed only once a start below one of its subfolders is to be tried.
@@ -94,15 +96,8 @@ std::optional<FileURL> DriveResolver::tryChain(const std::vector<std::string>& c
       return starts;
     };
 
-    // A folder that comes twice in the list (the first title is the My Drive folder's own name)
-    // gives the same walk twice: it is walked once.
-    std::vector<FileURL> walked;
     for (const bool ownGroup : {firstNamesMyDrive, !firstNamesMyDrive}) {
       for (const auto& [start, recordsEarlyStops] : ownGroup ? ownStarts : subfolderStarts()) {
-        if (std::find(walked.begin(), walked.end(), start) != walked.end()) {
-          continue;
-        }
-        walked.push_back(start);
         // The My Drive folder, held since it was found, is asked directly: as a start, or as the
         // folder that holds one.
         std::optional<ChainWalk> walk =
