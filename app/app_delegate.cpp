@@ -3,6 +3,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "app/answered_requests.h"
 #include "app/disk_findings.h"
 #include "app/texts.h"
 #include "platform/link.h"
@@ -119,7 +120,12 @@ void AppDelegate::handle(const std::string& link) {
   // abandoned. Meanwhile the workspace gets ready to show the outcome (withdrawn again before any
   // alert).
   const std::optional<LinkFindings> findings = diskDeadline_.run(
-      [&fm = fm_, layout = layout_, identifier] { return findOnDisk(fm, identifier, layout); },
+      [&fm = fm_, layout = layout_, identifier] {
+        // Every request that the drive answers is progress: only one that it does not answer
+        // lets the deadline pass.
+        const AnsweredRequestsAreProgress answering(fm);
+        return findOnDisk(answering, identifier, layout);
+      },
       [this] { workspace_.prepare(); });
   if (!findings) {
     alert(texts_.driveNotAnsweringTitle, texts_.driveNotAnsweringText);

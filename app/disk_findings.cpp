@@ -6,28 +6,25 @@ namespace quillane {
 
 namespace {
 
-bool shouldOpen(const std::optional<ResourceValues>& values) {
-  if (!values || values->isDirectory != true) {
-    return false;
-  }
-  return values->isPackage != true && values->isApplication != true;
-}
-
-FolderDisplay folderDisplay(const FileSystem& fm, const FileURL& url) {
-  FileURL resolved = url.resolvingSymlinksInPath();
-  const bool opens = shouldOpen(fm.resourceValues(resolved));
-  return {std::move(resolved), opens};
+// A folder that resolution gave is a folder by what its walk saw; only the platform's package
+// test may still have it revealed.
+FolderDisplay folderDisplay(const FileSystem& fm, const DriveResolver& resolver,
+                            const FileURL& url) {
+  FileURL real = resolver.realLocation(url);
+  const bool opens = fm.isPackage(real) == false;
+  return {std::move(real), opens};
 }
 
 }  // namespace
 
 LinkFindings findOnDisk(const FileSystem& fm, const std::string& identifier,
                         const DriveLayout* layout) {
-  LinkFindings findings{DriveResolver(fm, layout).resolve(identifier), std::nullopt};
+  const DriveResolver resolver(fm, layout);
+  LinkFindings findings{resolver.resolve(identifier), std::nullopt};
   if (const auto* exact = std::get_if<ResolveResult::Exact>(&findings.result.value)) {
-    findings.folder = folderDisplay(fm, exact->url);
+    findings.folder = folderDisplay(fm, resolver, exact->url);
   } else if (const auto* partial = std::get_if<ResolveResult::Partial>(&findings.result.value)) {
-    findings.folder = folderDisplay(fm, partial->url);
+    findings.folder = folderDisplay(fm, resolver, partial->url);
   }
   return findings;
 }

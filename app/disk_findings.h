@@ -17,9 +17,9 @@ namespace quillane {
 struct FolderDisplay {
   // The folder with the symbolic links in its path resolved: what the file manager is given.
   FileURL url;
-  // True to open it: a plain folder. False to reveal it selected in its enclosing folder: a
-  // package, an application bundle, anything that is not a folder, or a location whose
-  // properties cannot be read, so that nothing is ever launched.
+  // True to open it: a folder, as the walk that found it saw. False to reveal it selected in its
+  // enclosing folder: what the platform's package test (FileSystem::isPackage) takes for one
+  // item, or cannot tell, so that nothing is ever launched.
   bool opens = false;
 
   friend bool operator==(const FolderDisplay&, const FolderDisplay&) = default;
@@ -32,7 +32,8 @@ struct LinkFindings {
 };
 
 // Resolves `identifier` (already accepted by the link handling) with a fresh resolver over `fm`
-// and, for a folder, tests how to show it. Reads only; never fails.
+// and, for a folder, says how to show it, from what the walk held: no path is walked again.
+// Reads only; never fails.
 // `layout`, when given, says where the accounts and mounts are (resolver/drive_layout.h).
 LinkFindings findOnDisk(const FileSystem& fm, const std::string& identifier,
                         const DriveLayout* layout = nullptr);

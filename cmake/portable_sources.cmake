@@ -6,6 +6,7 @@
 set(QUILLANE_PLATFORM_FILES_SOURCES
   platform/file_url.cpp
   platform/path_order.cpp
+  platform/held_folder.cpp
   platform/unicode.cpp
 )
 
@@ -14,6 +15,7 @@ set(QUILLANE_PLATFORM_FILES_SOURCES
 # which platform/CMakeLists.txt chooses.
 set(QUILLANE_POSIX_FILES_SOURCES
   platform/file_system_posix.cpp
+  platform/folder_walk_posix.cpp
   platform/native_files_posix.cpp
 )
 
@@ -44,6 +46,7 @@ set(QUILLANE_RESOLVER_SOURCES
   resolver/editor_files.cpp
   resolver/drive_roots.cpp
   resolver/database_file.cpp
+  resolver/chain_walk.cpp
 )
 
 # The delegate, its texts and the disk deadline.

@@ -1,10 +1,15 @@
 // FileSystem: the file-system services that drive resolution and the link handler read.
 //
 // The interface is narrow on purpose: a shallow listing, the kind of what stands at a path, the
-// resource values that decide between opening and revealing a folder, and the user's home folder.
-// Nothing here writes. RealFileSystem is the real one: POSIX in file_system.cpp, Win32 in
-// platform/file_system_windows.cpp (which says what each rule becomes there); decorators and test
+// walk of a folder chain one level at a time (HeldFolder), the platform's package test that decides
+// between opening and revealing a folder, and the user's home folder. Nothing here writes.
+// RealFileSystem is the real one: POSIX in file_system_posix.cpp and folder_walk_posix.cpp, Win32
+// in file_system_windows.cpp (which says what each rule becomes there); decorators and test
 // fakes derive from ForwardingFileSystem and override only what they change.
+//
+// Every request of a link's disk work that can reach a drive goes through here, but for the
+// metadata databases (SQLite's own file layer, resolver/read_only_vfs.h) and the few direct file
+// operations of platform/native_files.h.
 //
 // Threads: every call of one link's disk work comes from that link's disk worker (DiskDeadline),
 // one worker at a time, so an implementation must be callable from a thread other than the main
@@ -15,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_url.h"
@@ -45,6 +51,55 @@ struct ResourceValues {
 // reading would wait for a writer, so a caller that opens files asks for `regularFile`.
 enum class FileKind { missing, folder, regularFile, other };
 
+// A folder that a walk has reached and holds, so that what is inside it is asked of the folder
+// itself, one request a name, rather than by its whole path from the root (which a drive that
+// caches nothing answers one request per component, every time). Made only by a FileSystem; it
+// releases what it holds when destroyed. Move-only. A held folder stays the same folder when it is
+// renamed or moved meanwhile; its `url` then names where it was reached.
+class HeldFolder {
+ public:
+  // What releases a descriptor of the platform.
+  using Release = void (*)(int descriptor);
+
+  // A folder reached at `url`. `descriptor` is the platform's handle on it, or -1 when the
+  // implementation asks by path alone; `release` frees it.
+  explicit HeldFolder(FileURL url, int descriptor = -1, Release release = nullptr)
+      : url_(std::move(url)), descriptor_(descriptor), release_(release) {}
+  ~HeldFolder() { reset(); }
+  HeldFolder(HeldFolder&& other) noexcept
+      : url_(std::move(other.url_)), descriptor_(other.descriptor_), release_(other.release_) {
+    other.descriptor_ = -1;
+  }
+  HeldFolder& operator=(HeldFolder&& other) noexcept {
+    if (this != &other) {
+      reset();
+      url_ = std::move(other.url_);
+      descriptor_ = other.descriptor_;
+      release_ = other.release_;
+      other.descriptor_ = -1;
+    }
+    return *this;
+  }
+  HeldFolder(const HeldFolder&) = delete;
+  HeldFolder& operator=(const HeldFolder&) = delete;
+
+  // The location at which the walk reached the folder, marked as a folder.
+  const FileURL& url() const { return url_; }
+  // The platform's handle, or -1: for the implementation that made it.
+  int descriptor() const { return descriptor_; }
+
+ private:
+  void reset() {
+    if (descriptor_ >= 0 && release_ != nullptr) {
+      release_(descriptor_);
+    }
+    descriptor_ = -1;
+  }
+  FileURL url_;
+  int descriptor_;
+  Release release_;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -59,9 +114,34 @@ class FileSystem {
   virtual FileKind kindOf(const std::string& path) const = 0;
 
   // The resource values of `url` (links followed), or nothing when the location cannot be read.
-  // On Linux a folder whose name ends in ".app", in any letter case, is an application bundle
-  // and a package; nothing else is either.
+  // No folder is a package or an application on Linux and Windows, whose file managers open every
+  // folder. The link handling no longer asks for them: what the walk saw and isPackage decide.
   virtual std::optional<ResourceValues> resourceValues(const FileURL& url) const = 0;
+
+  // The folder at `url` (links followed), held; nothing when no folder can be reached there
+  // (missing, not a folder, not searchable, a drive that fails). One request per component of
+  // `url` that the file system has to look up.
+  virtual std::optional<HeldFolder> holdFolder(const FileURL& url) const;
+
+  // The folder `name` inside `parent` (links followed), held, asked of `parent` itself: one
+  // request. Nothing when no folder of that name can be reached there. `name` is one component:
+  // never empty, "." or "..", and without "/".
+  virtual std::optional<HeldFolder> holdFolderIn(const HeldFolder& parent,
+                                                 std::string_view name) const;
+
+  // Whether anything stands at `name` inside `parent` (a symbolic link followed, so a broken one
+  // counts as nothing), asked of `parent` itself: one request. `name` as for holdFolderIn.
+  virtual bool existsIn(const HeldFolder& parent, std::string_view name) const;
+
+  // Where `folder` really is: its location with every symbolic link on the way resolved, read
+  // from what is held where the platform can (no request), else by resolving `folder.url()`.
+  virtual FileURL realLocation(const HeldFolder& folder) const;
+
+  // Whether the file manager of this platform shows the folder at `url` as one item (a package or
+  // an application bundle: revealed, never opened), or nothing when that cannot be told (which
+  // reveals it too, so that nothing is ever launched). No folder is one on Linux and Windows,
+  // where this asks nothing; the Mac's shell asks Foundation (platform/appkit/).
+  virtual std::optional<bool> isPackage(const FileURL& url) const;
 
   // The home folder of the user who runs the process, marked as a folder.
   virtual FileURL homeDirectoryForCurrentUser() const = 0;
@@ -88,6 +168,20 @@ class ForwardingFileSystem : public FileSystem {
   FileURL homeDirectoryForCurrentUser() const override {
     return base_.homeDirectoryForCurrentUser();
   }
+  std::optional<HeldFolder> holdFolder(const FileURL& url) const override {
+    return base_.holdFolder(url);
+  }
+  std::optional<HeldFolder> holdFolderIn(const HeldFolder& parent,
+                                         std::string_view name) const override {
+    return base_.holdFolderIn(parent, name);
+  }
+  bool existsIn(const HeldFolder& parent, std::string_view name) const override {
+    return base_.existsIn(parent, name);
+  }
+  FileURL realLocation(const HeldFolder& folder) const override {
+    return base_.realLocation(folder);
+  }
+  std::optional<bool> isPackage(const FileURL& url) const override { return base_.isPackage(url); }
 
  protected:
   const FileSystem& base() const { return base_; }
@@ -112,6 +206,16 @@ class RealFileSystem final : public FileSystem {
   // $HOME when it is an absolute path, else the password database's entry; "/" when neither
   // names a folder, so that every location below it is simply missing.
   FileURL homeDirectoryForCurrentUser() const override;
+#if !defined(_WIN32)
+  // By descriptors (folder_walk_posix.cpp): each level an openat on the folder above, which on
+  // Linux (O_PATH) costs one lookup and opens nothing; the real location from the descriptor.
+  // Windows keeps FileSystem's path-based walk.
+  std::optional<HeldFolder> holdFolder(const FileURL& url) const override;
+  std::optional<HeldFolder> holdFolderIn(const HeldFolder& parent,
+                                         std::string_view name) const override;
+  bool existsIn(const HeldFolder& parent, std::string_view name) const override;
+  FileURL realLocation(const HeldFolder& folder) const override;
+#endif
 
  private:
   std::optional<FileURL> home_;

@@ -4,10 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
-#include <string_view>
 
 #include "platform/file_system.h"
 
@@ -18,18 +15,6 @@ namespace {
 struct DirCloser {
   void operator()(DIR* dir) const { closedir(dir); }
 };
-
-bool endsWithAppSuffix(std::string_view name) {
-  constexpr std::string_view kSuffix = ".app";
-  if (name.size() < kSuffix.size()) {
-    return false;
-  }
-  return std::equal(kSuffix.begin(), kSuffix.end(), name.end() - kSuffix.size(),
-                    [](char a, char b) {
-                      return std::tolower(static_cast<unsigned char>(a)) ==
-                             std::tolower(static_cast<unsigned char>(b));
-                    });
-}
 
 // Whether the entry names a folder once links are followed. The kind comes from d_type when the
 // file system gives it; only a symbolic link or an unknown kind costs a stat.
@@ -83,9 +68,8 @@ std::optional<ResourceValues> RealFileSystem::resourceValues(const FileURL& url)
   if (stat(url.path().c_str(), &info) != 0) {
     return std::nullopt;
   }
-  const bool isDirectory = S_ISDIR(info.st_mode);
-  const bool isBundle = isDirectory && endsWithAppSuffix(url.lastPathComponent());
-  return ResourceValues{isDirectory, isBundle, isBundle};
+  // A Linux file manager opens every folder: none is a package or an application bundle.
+  return ResourceValues{S_ISDIR(info.st_mode), false, false};
 }
 
 FileURL RealFileSystem::homeDirectoryForCurrentUser() const {

@@ -85,7 +85,9 @@ std::vector<FileURL> DriveResolver::mirroredMyDrives() const {
 std::optional<FileURL> DriveResolver::myDrive(const FileURL& mount) const {
   for (const std::string_view name : kMyDriveNames) {
     FileURL candidate = mount.appendingPathComponent(name, true);
-    if (fm_.isFolder(candidate.path())) {
+    // Held, so that the walks below it ask it directly rather than by its path again.
+    if (std::optional<HeldFolder> held = fm_.holdFolder(candidate)) {
+      lastMyDrive_ = std::move(*held);
       return candidate;
     }
   }

@@ -6,6 +6,9 @@ DriveResolver::DriveResolver(const FileSystem& fm, const DriveLayout* layout)
     : fm_(fm), layout_(layout), home_(fm.homeDirectoryForCurrentUser()) {}
 
 ResolveResult DriveResolver::resolve(const std::string& identifier) const {
+  lastMyDrive_.reset();
+  lastFound_.reset();
+  lastRecorded_.reset();
   DriveRoots roots{driveMounts(), {}};
   // The mirrored folders are read only when they may count: with no mount, for "root" when no
   // mount holds My Drive, and for every item.

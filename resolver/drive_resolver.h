@@ -209,6 +209,12 @@ class DriveResolver {
   std::optional<FileURL> tryChain(const std::vector<std::string>& chain, const DriveRoots& roots,
                                   std::optional<BestMatch>& best, ChainPlace place) const;
 
+  // Where `folder` really is (every symbolic link on the way resolved). For the folder of the
+  // latest complete walk, the latest one recorded in a `best` and the latest My Drive folder
+  // found, it is read from what the walk held, without walking the path again; any other folder
+  // is resolved by path.
+  FileURL realLocation(const FileURL& folder) const;
+
  private:
   // Resolution of every identifier other than "root", once at least one root exists.
   ResolveResult resolveItem(const std::string& identifier, const DriveRoots& roots) const;
@@ -220,9 +226,22 @@ class DriveResolver {
                                     const DriveRoots& roots, bool listsShortcuts,
                                     std::optional<BestMatch>& best) const;
 
+  // The folder at `url` when a walk of the latest resolve still holds it, else null.
+  const HeldFolder* heldFolderAt(const FileURL& url) const;
+  // Whether anything stands at `name` inside `folder`, asked of the folder itself when it is
+  // still held.
+  bool existsInFoundFolder(const FileURL& folder, std::string_view name) const;
+
   const FileSystem& fm_;
   const DriveLayout* layout_;
   FileURL home_;
+  // The folders that the latest resolve reached and still holds, for what is asked of them next
+  // (the walks below the My Drive folder, a file inside, the real location): the latest My
+  // Drive folder found, the end of the latest complete walk and the latest one recorded in a
+  // `best`.
+  mutable std::optional<HeldFolder> lastMyDrive_;
+  mutable std::optional<HeldFolder> lastFound_;
+  mutable std::optional<HeldFolder> lastRecorded_;
 };
 
 }  // namespace quillane

@@ -81,9 +81,8 @@ ResolveResult DriveResolver::resolveInAccount(const AccountItem& item,
         if (!namesAnEntry(name)) {
           continue;
         }
-        FileURL fileURL = found->appendingPathComponent(name);
-        if (fm_.exists(fileURL.path())) {
-          return ResolveResult::file(std::move(fileURL));
+        if (existsInFoundFolder(*found, name)) {
+          return ResolveResult::file(found->appendingPathComponent(name));
         }
       }
     }

@@ -28,78 +28,101 @@ ChainPlace placeOfChain(const std::string& first) {
   return {namesMyDrive(first) ? ChainTop::myDrive : ChainTop::elsewhere, false};
 }
 
-std::vector<StartFolder> mountStartFolders(const DriveResolver& resolver, const FileURL& mount,
-                                           const std::string& first, bool restIsEmpty,
-                                           ChainPlace place) {
+bool forEachMountStart(
+    const DriveResolver& resolver, const FileURL& mount, const std::string& first, bool restIsEmpty,
+    ChainPlace place,
+    const std::function<bool(const StartFolder&, const std::optional<FileURL>& myDriveFolder)>&
+        visit) {
   const bool firstIsUsable = namesAnEntry(first);
-  const std::vector<FileURL> subfolders =
-      firstIsUsable ? resolver.subdirectories(mount) : std::vector<FileURL>();
   const std::optional<FileURL> myDriveFolder = resolver.myDrive(mount);
 
-  // The start below the My Drive folder, the starts below the other top folders, the start in
-  // the mount itself, and the My Drive folder standing in for the first title.
+  // The start below the My Drive folder, the start in the mount itself, and the My Drive folder
+  // standing in for the first title; the starts below the other top folders come from the
+  // listing, made once when the first of them is reached.
   std::optional<StartFolder> belowMyDrive;
-  std::vector<StartFolder> belowOthers;
-  for (const FileURL& subfolder : subfolders) {
-    StartFolder start{subfolder.appendingPathComponent(first, true)};
-    if (myDriveFolder && subfolder.path() == myDriveFolder->path()) {
-      belowMyDrive = std::move(start);
-    } else {
-      belowOthers.push_back(std::move(start));
-    }
+  if (myDriveFolder && firstIsUsable) {
+    belowMyDrive = StartFolder{myDriveFolder->appendingPathComponent(first, true)};
   }
   std::optional<StartFolder> inMount;
   if (firstIsUsable) {
     inMount = StartFolder{mount.appendingPathComponent(first, true)};
   }
   std::optional<StartFolder> standIn;
-  if (myDriveFolder && (!restIsEmpty || place.top == ChainTop::myDrive)) {
+  // When the first title is the My Drive folder's own name, the stand-in is the start in the
+  // mount: walking it twice would only ask the drive everything again.
+  if (myDriveFolder && (!restIsEmpty || place.top == ChainTop::myDrive) &&
+      !(inMount && inMount->folder == *myDriveFolder)) {
     standIn = StartFolder{*myDriveFolder};
   }
-
-  std::vector<StartFolder> starts;
-  const auto add = [&starts](const std::optional<StartFolder>& start, bool recordsEarlyStops) {
-    if (start) {
-      starts.push_back(*start);
-      starts.back().recordsEarlyStops = recordsEarlyStops;
+  std::optional<std::vector<FileURL>> subfolders;
+  const auto listing = [&]() -> const std::vector<FileURL>& {
+    if (!subfolders) {
+      subfolders = firstIsUsable ? resolver.subdirectories(mount) : std::vector<FileURL>();
     }
+    return *subfolders;
   };
-  const auto addOthers = [&](bool recordsEarlyStops) {
-    for (const StartFolder& start : belowOthers) {
-      add(start, recordsEarlyStops);
+  const auto isMyDrive = [&](const FileURL& subfolder) {
+    return myDriveFolder && subfolder.path() == myDriveFolder->path();
+  };
+
+  const auto tryStart = [&](std::optional<StartFolder> start, bool recordsEarlyStops) {
+    if (!start) {
+      return false;
     }
+    start->recordsEarlyStops = recordsEarlyStops;
+    // A walk that found nothing below the My Drive folder itself says nothing of the item.
+    start->recordsBareStart = !(myDriveFolder && start->folder == *myDriveFolder);
+    return visit(*start, myDriveFolder);
+  };
+  const auto tryOthers = [&](bool recordsEarlyStops) {
+    for (const FileURL& subfolder : listing()) {
+      if (!isMyDrive(subfolder) &&
+          tryStart(StartFolder{subfolder.appendingPathComponent(first, true)}, recordsEarlyStops)) {
+        return true;
+      }
+    }
+    return false;
   };
   switch (place.top) {
     case ChainTop::myDrive:
-      // Subfolders in listing order, the user's own My Drive folder among them.
-      add(inMount, true);
-      add(standIn, true);
-      for (const FileURL& subfolder : subfolders) {
-        const bool own = myDriveFolder && subfolder.path() == myDriveFolder->path();
-        add(StartFolder{subfolder.appendingPathComponent(first, true)}, own);
+      if (tryStart(inMount, true) || tryStart(standIn, true)) {
+        return true;
       }
-      break;
+      // Top folders in listing order, the user's own My Drive folder among them.
+      for (const FileURL& subfolder : listing()) {
+        if (tryStart(StartFolder{subfolder.appendingPathComponent(first, true)},
+                     isMyDrive(subfolder))) {
+          return true;
+        }
+      }
+      return false;
     case ChainTop::belowMyDrive:
-      add(belowMyDrive, true);
-      add(standIn, true);
+      if (tryStart(belowMyDrive, true) || tryStart(standIn, true)) {
+        return true;
+      }
       // Another top folder is another root: where the mount's My Drive folder is known, the
       // rest of a My Drive chain never goes there. Without one (a name that kMyDriveNames lacks),
       // a complete walk there is the only way to the user's folders.
-      if (!myDriveFolder) {
-        addOthers(false);
-        add(inMount, false);
-      }
-      break;
+      return !myDriveFolder && (tryOthers(false) || tryStart(inMount, false));
     case ChainTop::elsewhere:
-      addOthers(true);
-      add(inMount, true);
-      if (!place.shortcutsListed) {
-        add(belowMyDrive, true);
-        add(standIn, true);
+      if (tryOthers(true) || tryStart(inMount, true)) {
+        return true;
       }
-      break;
+      return !place.shortcutsListed && (tryStart(belowMyDrive, true) || tryStart(standIn, true));
   }
-  return markedBare(std::move(starts), myDriveFolder);
+  return false;
+}
+
+std::vector<StartFolder> mountStartFolders(const DriveResolver& resolver, const FileURL& mount,
+                                           const std::string& first, bool restIsEmpty,
+                                           ChainPlace place) {
+  std::vector<StartFolder> starts;
+  forEachMountStart(resolver, mount, first, restIsEmpty, place,
+                    [&starts](const StartFolder& start, const std::optional<FileURL>&) {
+                      starts.push_back(start);
+                      return false;
+                    });
+  return starts;
 }
 
 std::vector<StartFolder> mirrorStartFolders(const FileURL& myDriveFolder, const std::string& first,

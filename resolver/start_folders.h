@@ -13,6 +13,8 @@
 //   lead there by chains of their own).
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,9 +48,20 @@ struct StartFolder {
   bool recordsBareStart = true;
 };
 
-// The start folders of `mount` for a chain whose first title is `first`, in the order they are
-// tried. Lists the mount (through `resolver.subdirectories`) only when `first` names an entry, and
-// probes its My Drive folder once.
+// Calls `visit` with each start folder of `mount` for a chain whose first title is `first`, in the
+// order they are tried, until `visit` returns true; true when it did. `visit` is also given the
+// mount's My Drive folder, if any. The My Drive folder is probed once, first; the mount is listed
+// (through `resolver.subdirectories`) only once a start below one of its top folders is reached,
+// and only when `first` names an entry; no start folder is given twice. On a streaming drive
+// each of these is a request, so a chain found in the mount's own folders costs no listing.
+bool forEachMountStart(
+    const DriveResolver& resolver, const FileURL& mount, const std::string& first, bool restIsEmpty,
+    ChainPlace place,
+    const std::function<bool(const StartFolder&, const std::optional<FileURL>& myDriveFolder)>&
+        visit);
+
+// Every start folder of `mount`, as forEachMountStart gives them (the mount listed when `first`
+// names an entry).
 std::vector<StartFolder> mountStartFolders(const DriveResolver& resolver, const FileURL& mount,
                                            const std::string& first, bool restIsEmpty,
                                            ChainPlace place);

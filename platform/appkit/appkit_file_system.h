@@ -1,16 +1,15 @@
-// A FileSystem whose resource values come from Foundation: on macOS the NSURL keys
-// NSURLIsDirectoryKey, NSURLIsPackageKey and NSURLIsApplicationKey, read in one request, so that
-// every kind of package Finder knows (bundles, documents saved as folders, applications) is
-// revealed rather than opened. Everything else is the wrapped file system's.
+// A FileSystem whose package test is the Mac's: a folder that Finder shows as one item (an
+// application bundle, a document saved as a folder, any package) is revealed rather than opened.
+// On macOS, Foundation says so: the NSURL keys NSURLIsPackageKey and NSURLIsApplicationKey, read
+// in one request. Everything else is the wrapped file system's.
 //
 // GNUstep's NSURL answers no resource values (getResourceValue:forKey:error: says NO for every key
-// and resourceValuesForKeys:error: is missing), so there the wrapped file system's own resource
-// values serve.
+// and resourceValuesForKeys:error: is missing), so there the rule of its workspace stands in: a
+// folder whose name ends in ".app", in any letter case, is an application bundle, and nothing else
+// is a package. That asks the file system nothing.
 #pragma once
 
 #include <optional>
-#include <string>
-#include <vector>
 
 #include "platform/file_system.h"
 
@@ -21,9 +20,9 @@ class AppKitFileSystem final : public ForwardingFileSystem {
   // `base` must outlive this file system.
   explicit AppKitFileSystem(const FileSystem& base) : ForwardingFileSystem(base) {}
 
-  // The values of `url` with symbolic links followed, or nothing when they cannot be read (the
-  // location is gone, or cannot be reached).
-  std::optional<ResourceValues> resourceValues(const FileURL& url) const override;
+  // Whether the folder at `url` (links followed) is a package or an application, or nothing when
+  // Foundation cannot read it (the location is gone, or cannot be reached).
+  std::optional<bool> isPackage(const FileURL& url) const override;
 };
 
 }  // namespace quillane

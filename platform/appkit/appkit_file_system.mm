@@ -2,15 +2,27 @@
 
 #import <Foundation/Foundation.h>
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <string_view>
+
 #include "platform/appkit/foundation_strings.h"
 
 namespace quillane {
 
 #if defined(GNUSTEP)
 
-// GNUstep's NSURL reads no resource values: the wrapped file system answers.
-std::optional<ResourceValues> AppKitFileSystem::resourceValues(const FileURL& url) const {
-  return base().resourceValues(url);
+// GNUstep's NSURL reads no resource values: the name says what its workspace would.
+std::optional<bool> AppKitFileSystem::isPackage(const FileURL& url) const {
+  constexpr std::string_view kSuffix = ".app";
+  const std::string name = url.lastPathComponent();
+  return name.size() >= kSuffix.size() &&
+         std::equal(kSuffix.begin(), kSuffix.end(), name.end() - kSuffix.size(),
+                    [](char a, char b) {
+                      return std::tolower(static_cast<unsigned char>(a)) ==
+                             std::tolower(static_cast<unsigned char>(b));
+                    });
 }
 
 #else
@@ -28,18 +40,17 @@ std::optional<bool> flag(NSDictionary* values, NSString* key) {
 
 }  // namespace
 
-std::optional<ResourceValues> AppKitFileSystem::resourceValues(const FileURL& url) const {
+std::optional<bool> AppKitFileSystem::isPackage(const FileURL& url) const {
   NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
-  // The values of a symbolic link are the link's own: follow it first, as the contract says.
-  NSURL* location = [foundationFileURL(url, NO) URLByResolvingSymlinksInPath];
-  NSArray* keys =
-      [NSArray arrayWithObjects:NSURLIsPackageKey, NSURLIsApplicationKey, NSURLIsDirectoryKey, nil];
+  // The values of a symbolic link are the link's own: follow it first.
+  NSURL* location = [foundationFileURL(url, YES) URLByResolvingSymlinksInPath];
+  NSArray* keys = [NSArray arrayWithObjects:NSURLIsPackageKey, NSURLIsApplicationKey, nil];
   NSError* error = nil;
   NSDictionary* values = [location resourceValuesForKeys:keys error:&error];
-  std::optional<ResourceValues> result;
+  std::optional<bool> result;
   if (values != nil) {
-    result = ResourceValues{flag(values, NSURLIsDirectoryKey), flag(values, NSURLIsPackageKey),
-                            flag(values, NSURLIsApplicationKey)};
+    // A key that is missing says nothing against a plain folder.
+    result = flag(values, NSURLIsPackageKey) == true || flag(values, NSURLIsApplicationKey) == true;
   }
   [pool drain];
   return result;

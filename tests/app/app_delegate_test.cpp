@@ -181,7 +181,8 @@ TEST_F(AppDelegateTest, ResolutionFailuresBecomeTheirAlerts) {
   EXPECT_EQ(alerts.texts.back(), notOnDiskText(linuxTexts(), {"Mon Drive"}));
 }
 
-TEST_F(AppDelegateTest, ShowFolderOpensLinkTargetsAndRevealsBundles) {
+// Folders open at their real place, ".app" ones too: a Linux file manager opens every folder.
+TEST_F(AppDelegateTest, ShowFolderOpensLinkTargetsAndAppFolders) {
   home.makeFolder("elsewhere/Real Drive");
   home.makeFolder("elsewhere/Drive.app");
   home.makeFolder(kMount + "-1");
@@ -193,72 +194,86 @@ TEST_F(AppDelegateTest, ShowFolderOpensLinkTargetsAndRevealsBundles) {
   delegate.applicationOpenLinks({"tessaline://open?id=root"});
   EXPECT_EQ(log.events, (std::vector<std::string>{
                             "timer 600ms", "open " + home.at("elsewhere/Real Drive"), "terminate",
-                            "reveal " + home.at("elsewhere/Drive.app"), "terminate"}));
+                            "open " + home.at("elsewhere/Drive.app"), "terminate"}));
 }
 
-// The real file system, with resource values of the test's own making.
-class ScriptedValuesFileSystem final : private testing::RealFileSystemHolder,
-                                       public ForwardingFileSystem {
+// The real file system, with a package test of the test's own making that notes what it was
+// asked about.
+class ScriptedPackageFileSystem final : private testing::RealFileSystemHolder,
+                                        public ForwardingFileSystem {
  public:
-  using Values = std::function<std::optional<ResourceValues>(const FileURL&)>;
-  ScriptedValuesFileSystem(FileURL home, Values values)
+  using Answer = std::function<std::optional<bool>(const FileURL&)>;
+  ScriptedPackageFileSystem(FileURL home, Answer answer)
       : RealFileSystemHolder{RealFileSystem(std::move(home))},
         ForwardingFileSystem(real),
-        values_(std::move(values)) {}
-  std::optional<ResourceValues> resourceValues(const FileURL& url) const override {
-    return values_(url);
+        answer_(std::move(answer)) {}
+  std::optional<bool> isPackage(const FileURL& url) const override {
+    asked.push_back(url.path());
+    return answer_(url);
   }
+  mutable std::vector<std::string> asked;
 
  private:
-  Values values_;
+  Answer answer_;
 };
 
-// The first action for "root" on a home whose My Drive folder has the given resource values.
-std::string actionFor(const ScratchDir& home, ScriptedValuesFileSystem::Values values) {
-  ScriptedValuesFileSystem fm(home.url(), std::move(values));
+// The first action for `link` on `home`, with the package test `answer`; `asked` gets what the
+// package test was asked about.
+std::string actionFor(const ScratchDir& home, ScriptedPackageFileSystem::Answer answer,
+                      const std::string& link = "tessaline://open?id=root",
+                      std::vector<std::string>* asked = nullptr) {
+  ScriptedPackageFileSystem fm(home.url(), std::move(answer));
   DesktopLog log;
   FakeApplication app(log);
   RecordingWorkspace workspace(log);
   RecordingAlerts alerts(log);
   AppDelegate delegate(app, workspace, alerts, fm, linuxTexts());
-  app.run(delegate, {"tessaline://open?id=root"});
+  app.run(delegate, {link});
+  if (asked != nullptr) {
+    *asked = fm.asked;
+  }
   return log.events.at(1);
 }
 
-TEST(ShowFolderTest, OnlyAPlainFolderIsOpened) {
+TEST(ShowFolderTest, OnlyAFolderThatIsNoPackageIsOpened) {
   ScratchDir home;
   const std::string myDrive = home.makeFolder(kMount + "/My Drive");
-  const std::optional<bool> absent;
   struct Case {
     const char* name;
-    std::optional<ResourceValues> values;
+    std::optional<bool> isPackage;
     const char* action;
   } cases[] = {
-      {"values unreadable", std::nullopt, "reveal"},
-      {"folder test unknown", ResourceValues{absent, false, false}, "reveal"},
-      {"not a folder", ResourceValues{false, false, false}, "reveal"},
-      {"package", ResourceValues{true, true, false}, "reveal"},
-      {"application", ResourceValues{true, false, true}, "reveal"},
-      {"application, package test unknown", ResourceValues{true, absent, true}, "reveal"},
-      {"plain folder", ResourceValues{true, false, false}, "open"},
-      {"folder, other tests unknown", ResourceValues{true, absent, absent}, "open"},
+      {"cannot be told", std::nullopt, "reveal"},
+      {"package", true, "reveal"},
+      {"plain folder", false, "open"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(actionFor(home, [&](const FileURL&) { return c.values; }),
+    EXPECT_EQ(actionFor(home, [&](const FileURL&) { return c.isPackage; }),
               std::string(c.action) + " " + myDrive);
   }
 }
 
-TEST(ShowFolderTest, AVanishedFolderIsRevealedNotOpened) {
+// What the walk saw decides: a folder found by the walk is shown as a folder, and the package test
+// is asked about its real place, even when the folder has gone by then (the file manager is then
+// shown a place that no longer holds it, as after any later change on disk).
+TEST(ShowFolderTest, TheWalkDecidesAndThePackageTestSeesTheRealPlace) {
   ScratchDir home;
-  const std::string myDrive = home.makeFolder(kMount + "/My Drive");
-  EXPECT_EQ(actionFor(home,
-                      [](const FileURL& url) {
-                        std::filesystem::remove_all(url.path());  // gone before it is shown
-                        return RealFileSystem().resourceValues(url);
-                      }),
-            "reveal " + myDrive);
+  home.makeFolder("elsewhere/A");
+  home.makeFolder(kMount + "/My Drive");
+  home.makeSymlink(kMount + "/My Drive/A", home.at("elsewhere/A"));
+  testing::DriveFsDatabase db;
+  db.folder(1, "top", "My Drive").folder(2, "target", "A", 1);
+  home.makeFolder("Library/Application Support/Google/DriveFS/acct");
+  db.write(home.at("Library/Application Support/Google/DriveFS/acct/metadata_sqlite_db"));
+  std::vector<std::string> asked;
+  const auto vanishing = [&](const FileURL& url) {
+    std::filesystem::remove_all(url.path());  // gone before it is shown
+    return std::optional<bool>(false);
+  };
+  EXPECT_EQ(actionFor(home, vanishing, "tessaline://open?id=target", &asked),
+            "open " + home.at("elsewhere/A"));
+  EXPECT_EQ(asked, std::vector<std::string>{home.at("elsewhere/A")});
 }
 
 // The real file system, but every listing waits until the test lets it go: a drive that does not

@@ -440,6 +440,24 @@ class GNUstepShellTest(unittest.TestCase):
                 self.assertEqual(app.wait(timeout=1), 0, self.errors(label))
                 self.assertEqual(self.output(label), expected)
 
+    def test_a_folder_named_app_is_revealed_here_and_opened_by_the_linux_shell(self):
+        """The package rule is the Mac's: its shell, GNUstep included, reveals an application
+        bundle (a folder named *.app), which the Linux shell opens like any other folder."""
+        home = self.desktop.folder("bundle-home")
+        bundle = os.path.join(home, "Tool.app")
+        os.makedirs(os.path.join(bundle, "Contents"))
+        mount = os.path.join(home, "Library", "CloudStorage", "GoogleDrive-x")
+        os.makedirs(mount)
+        os.symlink(bundle, os.path.join(mount, "My Drive"))
+        link = "tessaline://open?id=root"
+        app = self.desktop.start([APPKIT, link], "bundle", dict(self.desktop.environment,
+                                                                HOME=home))
+        self.assertEqual(app.wait(timeout=30), 0, self.errors("bundle"))
+        self.assertEqual(self.output("bundle"), ["reveal\t" + bundle])
+        linux = subprocess.run([TERMINAL, link], capture_output=True, text=True, timeout=60,
+                               env={"PATH": "/usr/bin:/bin", "HOME": home})
+        self.assertEqual(linux.stdout, "open\t" + bundle + "\n", linux.stderr)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -21,6 +21,7 @@
 #include "tests/desktop/private_bus.h"
 #include "tests/desktop/process_sweep.h"
 #include "tests/support/run_process.h"
+#include "tests/support/drive_fs_database.h"
 #include "tests/support/scratch_dir.h"
 
 namespace quillane {
@@ -45,13 +46,17 @@ std::string makeRootHome(const ScratchDir& dir, const std::string& name) {
   return dir.at(name);
 }
 
-// A home folder `name` in `dir` whose My Drive is a link to the application bundle `bundle` in
-// the home folder, so that showing it reveals the bundle rather than opening it.
-std::string makeBundleHome(const ScratchDir& dir, const std::string& name,
-                           const std::string& bundle) {
-  dir.makeFolder(name + "/" + bundle + "/Contents");
-  dir.makeFolder(name + "/Library/CloudStorage/GoogleDrive-x");
-  dir.makeSymlink(name + "/" + kMyDrive, dir.at(name + "/" + bundle));
+// The link to the one file of a file home.
+const std::string kFileLink = "tessaline://open?id=file";
+
+// A home folder `name` in `dir` whose My Drive holds the file `file`, which its account's database
+// knows, so that the file link reveals it.
+std::string makeFileHome(const ScratchDir& dir, const std::string& name, const std::string& file) {
+  dir.makeFile(name + "/" + kMyDrive + "/" + file);
+  dir.makeFolder(name + "/Library/Application Support/Google/DriveFS/acct");
+  testing::DriveFsDatabase db;
+  db.folder(1, "top", "My Drive").file(2, "file", file, 1);
+  db.write(dir.at(name + "/Library/Application Support/Google/DriveFS/acct/metadata_sqlite_db"));
   return dir.at(name);
 }
 
@@ -133,11 +138,11 @@ TEST(FileManager1CallTest, URIsReachTheFileManagerIntactWhateverTheNamesHold) {
   ScratchDir dir;
   // Spaces, "#", "%", accents and « » in the folder names, escaped byte by byte in UTF-8.
   const std::string folderHome = makeRootHome(dir, "a b#c%d été « x »");
-  const std::string bundleHome = makeBundleHome(dir, "h#1", "Notes 100% « été ».app");
+  const std::string fileHome = makeFileHome(dir, "h#1", "Notes 100% « été ».txt");
   const std::string folderHomeInURI =
       fileURI(dir.path()) + "/a%20b%23c%25d%20%C3%A9t%C3%A9%20%C2%AB%20x%20%C2%BB";
-  const std::string bundleInURI =
-      fileURI(dir.path()) + "/h%231/Notes%20100%25%20%C2%AB%20%C3%A9t%C3%A9%20%C2%BB.app";
+  const std::string fileInURI = fileURI(dir.path()) + "/h%231" + kMyDriveInURI +
+                                "/Notes%20100%25%20%C2%AB%20%C3%A9t%C3%A9%20%C2%BB.txt";
   const auto fileManager = session.startFileManager1Service();
 
   const auto opened = runQuillane({kRootLink}, session.environment(folderHome));
@@ -145,9 +150,9 @@ TEST(FileManager1CallTest, URIsReachTheFileManagerIntactWhateverTheNamesHold) {
   EXPECT_EQ(session.takeFileManager1Calls(),
             Lines{"ShowFolders\t\t" + folderHomeInURI + kMyDriveInURI});
 
-  const auto revealed = runQuillane({kRootLink}, session.environment(bundleHome));
+  const auto revealed = runQuillane({kFileLink}, session.environment(fileHome));
   EXPECT_EQ(revealed.exitStatus, 0);
-  EXPECT_EQ(session.takeFileManager1Calls(), Lines{"ShowItems\t\t" + bundleInURI});
+  EXPECT_EQ(session.takeFileManager1Calls(), Lines{"ShowItems\t\t" + fileInURI});
   EXPECT_EQ(session.takeDefaultHandlerLaunches(), Lines{});
 }
 
@@ -198,7 +203,7 @@ TEST_P(FileManager1FallbackTest, FolderGoesToTheDefaultHandlerAndARevealToTheEnc
   DesktopSession& session = DesktopSession::current();
   ScratchDir dir;
   const std::string folderHome = makeRootHome(dir, "home");
-  const std::string bundleHome = makeBundleHome(dir, "bundle home", "Tool.app");
+  const std::string fileHome = makeFileHome(dir, "file home", "Tool.txt");
   std::unique_ptr<testing::ChildProcess> fileManager;
   if (failure.answer != nullptr) {
     fileManager = session.startFileManager1Service(failure.answer);
@@ -233,16 +238,16 @@ TEST_P(FileManager1FallbackTest, FolderGoesToTheDefaultHandlerAndARevealToTheEnc
   EXPECT_EQ(opened.standardOutput, "");
   EXPECT_EQ(session.takeDefaultHandlerLaunches(), Lines{folderHome + "/" + kMyDrive});
 
-  // The bundle is a folder too, so launching it would reach the stand-in: only its folder does.
-  const auto revealed = runQuillane({kRootLink}, environment(bundleHome));
+  // A file is never launched: only its folder is opened.
+  const auto revealed = runQuillane({kFileLink}, environment(fileHome));
   EXPECT_EQ(revealed.exitStatus, 0) << revealed.standardError;
   EXPECT_EQ(revealed.standardOutput, "");
-  EXPECT_EQ(session.takeDefaultHandlerLaunches(), Lines{bundleHome});
+  EXPECT_EQ(session.takeDefaultHandlerLaunches(), Lines{fileHome + "/" + kMyDrive});
 
   const Lines calls = session.takeFileManager1Calls();
   if (failure.answer != nullptr && failure.bus == Bus::testBus) {
     EXPECT_EQ(calls, (Lines{"ShowFolders\t\t" + fileURI(folderHome) + kMyDriveInURI,
-                            "ShowItems\t\t" + fileURI(dir.path()) + "/bundle%20home/Tool.app"}));
+                            "ShowItems\t\t" + fileURI(fileHome) + kMyDriveInURI + "/Tool.txt"}));
   } else {
     EXPECT_EQ(calls, Lines{});
   }

@@ -14,6 +14,7 @@
 #include "tests/desktop/desktop_session.h"
 #include "tests/desktop/private_bus.h"
 #include "tests/desktop/process_sweep.h"
+#include "tests/support/drive_fs_database.h"
 #include "tests/support/scratch_dir.h"
 
 namespace quillane {
@@ -95,10 +96,12 @@ TEST(SlowFileManager1Test, AFileManagerStillStartingAtTheDeadlineNeverGetsTheCal
 TEST(SecondRevealTest, TheFileManagerTheDefaultHandlerStartedIsAskedToSelectTheItem) {
   DesktopSession& session = DesktopSession::current();
   ScratchDir dir;
-  // A home whose My Drive is a link to an application bundle, which is revealed, not opened.
-  dir.makeFolder("home/Tool.app/Contents");
-  dir.makeFolder("home/Library/CloudStorage/GoogleDrive-x");
-  dir.makeSymlink("home/" + kMyDrive, dir.at("home/Tool.app"));
+  // A home whose My Drive holds a file that its database knows: the file link reveals it.
+  dir.makeFile("home/" + kMyDrive + "/Tool.txt");
+  dir.makeFolder("home/Library/Application Support/Google/DriveFS/acct");
+  testing::DriveFsDatabase db;
+  db.folder(1, "top", "My Drive").file(2, "file", "Tool.txt", 1);
+  db.write(dir.at("home/Library/Application Support/Google/DriveFS/acct/metadata_sqlite_db"));
   const std::string log = dir.at("started-file-manager.log");
   // The handler becomes the recording FileManager1 service, which takes the name a moment later.
   const std::string script =
@@ -119,10 +122,11 @@ TEST(SecondRevealTest, TheFileManagerTheDefaultHandlerStartedIsAskedToSelectTheI
   const std::string marker = "QUILLANE_SECOND_REVEAL=" + std::to_string(getpid());
   environment["QUILLANE_SECOND_REVEAL"] = std::to_string(getpid());
 
-  const auto run = runQuillane({kRootLink}, environment);
+  const auto run = runQuillane({"tessaline://open?id=file"}, environment);
   EXPECT_EQ(run.exitStatus, 0) << run.standardError;
   EXPECT_LT(run.elapsed, kSecondRevealWait);
-  EXPECT_EQ(readFile(log), "ShowItems\t\t" + fileURI(dir.at("home/Tool.app")) + "\n");
+  EXPECT_EQ(readFile(log),
+            "ShowItems\t\t" + fileURI(dir.at("home")) + kMyDriveInURI + "/Tool.txt\n");
   EXPECT_FALSE(testing::endProcessesWithEnvironmentEntry(marker).empty())
       << "the handler was started";
 }

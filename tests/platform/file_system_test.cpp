@@ -73,7 +73,8 @@ TEST(RealFileSystemTest, ExistenceFollowsLinks) {
   }
 }
 
-TEST(RealFileSystemTest, ResourceValuesMarkAppFoldersAsPackages) {
+// A Linux file manager opens every folder, ".app" ones too: none is a package.
+TEST(RealFileSystemTest, NoFolderIsAPackage) {
   testing::ScratchDir scratch;
   scratch.makeFolder("Plain");
   scratch.makeFolder("Tool.app");
@@ -83,19 +84,105 @@ TEST(RealFileSystemTest, ResourceValuesMarkAppFoldersAsPackages) {
   struct Case {
     const char* name;
     bool isDirectory;
-    bool isPackage;
-  } cases[] = {{"Plain", true, false},
-               {"Tool.app", true, true},
-               {"Other.APP", true, true},
-               {"file.app", false, false}};
+  } cases[] = {{"Plain", true}, {"Tool.app", true}, {"Other.APP", true}, {"file.app", false}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     const auto values = fm.resourceValues(scratch.url(c.name));
-    ASSERT_TRUE(values.has_value()) << c.name;
-    EXPECT_EQ(values->isDirectory, c.isDirectory) << c.name;
-    EXPECT_EQ(values->isPackage, c.isPackage) << c.name;
-    EXPECT_EQ(values->isApplication, c.isPackage) << c.name;
+    ASSERT_TRUE(values.has_value());
+    EXPECT_EQ(values->isDirectory, c.isDirectory);
+    EXPECT_EQ(values->isPackage, false);
+    EXPECT_EQ(values->isApplication, false);
+    EXPECT_EQ(fm.isPackage(scratch.url(c.name)), false);
   }
   EXPECT_FALSE(fm.resourceValues(scratch.url("gone")).has_value());
+}
+
+// What stands at each name, for the walk: held when it is a folder (links followed), asked both
+// by path and of the folder above; there when anything is.
+TEST(RealFileSystemTest, HeldFoldersFollowLinksAndTellWhereTheyReallyAre) {
+  testing::ScratchDir scratch;
+  scratch.makeFolder("real/d");
+  scratch.makeFile("real/f");
+  scratch.makeSymlink("real/to-d", scratch.at("real/d"));
+  scratch.makeSymlink("real/to-f", scratch.at("real/f"));
+  scratch.makeSymlink("real/broken", scratch.at("none"));
+  scratch.makeSymlink("linked", scratch.at("real"));
+  ASSERT_EQ(mkfifo(scratch.at("real/fifo").c_str(), 0600), 0);
+  RealFileSystem fm;
+  const std::string real = scratch.at("real");
+  const struct {
+    const char* name;
+    const char* realPath;  // null: not a folder
+    bool exists;
+  } cases[] = {{"d", "/d", true},       {"to-d", "/d", true},    {"f", nullptr, true},
+               {"to-f", nullptr, true}, {"fifo", nullptr, true}, {"broken", nullptr, false},
+               {"none", nullptr, false}};
+  // Through a link to the parent: every real location is below the link's target.
+  const std::optional<HeldFolder> parent = fm.holdFolder(scratch.url("linked"));
+  ASSERT_TRUE(parent.has_value());
+  EXPECT_EQ(parent->url(), FileURL(scratch.at("linked"), true));
+  EXPECT_EQ(fm.realLocation(*parent), FileURL(real, true));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<HeldFolder> inParent = fm.holdFolderIn(*parent, c.name);
+    const std::optional<HeldFolder> byPath =
+        fm.holdFolder(scratch.url("linked/" + std::string(c.name)));
+    ASSERT_EQ(inParent.has_value(), c.realPath != nullptr);
+    ASSERT_EQ(byPath.has_value(), c.realPath != nullptr);
+    EXPECT_EQ(fm.existsIn(*parent, c.name), c.exists);
+    if (c.realPath != nullptr) {
+      EXPECT_EQ(inParent->url(), FileURL(scratch.at("linked/" + std::string(c.name)), true));
+      EXPECT_EQ(fm.realLocation(*inParent), FileURL(real + c.realPath, true));
+      EXPECT_EQ(fm.realLocation(*byPath), FileURL(real + c.realPath, true));
+    }
+  }
+}
+
+// A held folder stays the folder it was; once it is gone, its real location is resolved by path
+// as far as the path still goes.
+TEST(RealFileSystemTest, AHeldFolderThatIsRemovedIsResolvedByPath) {
+  testing::ScratchDir scratch;
+  scratch.makeFolder("real/gone");
+  scratch.makeSymlink("linked", scratch.at("real"));
+  RealFileSystem fm;
+  const std::optional<HeldFolder> held = fm.holdFolder(scratch.url("linked/gone"));
+  ASSERT_TRUE(held.has_value());
+  ASSERT_EQ(rmdir(scratch.at("real/gone").c_str()), 0);
+  EXPECT_EQ(fm.realLocation(*held), FileURL(scratch.at("real/gone"), true));
+  EXPECT_FALSE(fm.existsIn(*held, "anything"));
+}
+
+// The walk that a platform without one of its own gets (Windows), and that a fake scripting its
+// folders path by path gets: each level a test of its whole path.
+TEST(FileSystemTest, TheDefaultWalkAsksByPath) {
+  class ScriptedFolders final : public FileSystem {
+   public:
+    std::optional<std::vector<DirectoryEntry>> contentsOfDirectory(const FileURL&) const override {
+      return std::nullopt;
+    }
+    FileKind kindOf(const std::string& path) const override {
+      asked.push_back(path);
+      return path == "/a" || path == "/a/b" ? FileKind::folder
+             : path == "/a/f"               ? FileKind::regularFile
+                                            : FileKind::missing;
+    }
+    std::optional<ResourceValues> resourceValues(const FileURL&) const override {
+      return std::nullopt;
+    }
+    FileURL homeDirectoryForCurrentUser() const override { return FileURL("/", true); }
+    mutable std::vector<std::string> asked;
+  } fm;
+  const std::optional<HeldFolder> a = fm.holdFolder(FileURL("/a", true));
+  ASSERT_TRUE(a.has_value());
+  EXPECT_EQ(a->descriptor(), -1);
+  const std::optional<HeldFolder> b = fm.holdFolderIn(*a, "b");
+  ASSERT_TRUE(b.has_value());
+  EXPECT_EQ(b->url(), FileURL("/a/b", true));
+  EXPECT_FALSE(fm.holdFolderIn(*a, "f").has_value());
+  EXPECT_TRUE(fm.existsIn(*a, "f"));
+  EXPECT_FALSE(fm.existsIn(*a, "none"));
+  EXPECT_EQ(fm.isPackage(FileURL("/a/b", true)), false);
+  EXPECT_EQ(fm.asked, (std::vector<std::string>{"/a", "/a/b", "/a/f", "/a/f", "/a/none"}));
 }
 
 TEST(RealFileSystemTest, HomeComesFromAnAbsoluteHomeVariable) {

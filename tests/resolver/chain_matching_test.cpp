@@ -71,6 +71,44 @@ TEST_F(ChainMatchingTest, StartFoldersBelowSubfoldersThenInTheMountThenMyDrive) 
   }
 }
 
+// Every request is made once, in the order of the start folders: the My Drive folder is found
+// first and asked directly, a start that comes twice is walked once, and the mount is listed only
+// once a start below one of its subfolders is tried.
+TEST_F(ChainMatchingTest, EachRequestOnceAndTheMountListedOnlyWhenASubfolderStartIsTried) {
+  const FileURL m = mount("m");
+  home.makeFolder("m/My Drive/A");
+  home.makeFolder("m/S/My Drive");
+  const std::string at = home.at("m");
+  const struct {
+    std::vector<std::string> chain;
+    std::vector<std::string> tested;  // below m
+    bool listed;
+  } cases[] = {
+      // Found below the user's own My Drive: nothing else is asked.
+      {{"My Drive", "A"}, {"/My Drive", "/My Drive/A"}, false},
+      // Not there: the subfolders' starts after the mount's own, once it is listed.
+      {{"My Drive", "X"},
+       {"/My Drive", "/My Drive/X", "/My Drive/My Drive", "/S/My Drive", "/S/My Drive/X"},
+       true},
+      // A top title that is not My Drive: the other top folders' starts first, the mount's
+      // own, and those of My Drive last.
+      {{"A", "B"},
+       {"/My Drive", "/S/A", "/A", "/My Drive/A", "/My Drive/A/B", "/My Drive/B"},
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chain.front() + "/" + c.chain.back());
+    fm.clear();
+    tryChain(c.chain, {m});
+    std::vector<std::string> tested;
+    for (const std::string& path : c.tested) {
+      tested.push_back(at + path);
+    }
+    EXPECT_EQ(fm.tested, tested);
+    EXPECT_EQ(fm.listed, c.listed ? std::vector<std::string>{at} : std::vector<std::string>{});
+  }
+}
+
 TEST_F(ChainMatchingTest, OneTitleChainsUseMyDriveOnlyWhenTheyNameIt) {
   const FileURL m = mount("m");
   home.makeFolder("m/Mon Drive/inside");

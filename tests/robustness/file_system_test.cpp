@@ -115,6 +115,17 @@ class VanishingFileSystem final : public ForwardingFileSystem {
     after(path);
     return kind;
   }
+  std::optional<HeldFolder> holdFolder(const FileURL& url) const override {
+    std::optional<HeldFolder> held = base().holdFolder(url);
+    after(url.path());
+    return held;
+  }
+  std::optional<HeldFolder> holdFolderIn(const HeldFolder& parent,
+                                         std::string_view name) const override {
+    std::optional<HeldFolder> held = base().holdFolderIn(parent, name);
+    after(parent.url().appendingPathComponent(name).path());
+    return held;
+  }
 
  private:
   void after(const std::string& path) const {
@@ -133,16 +144,16 @@ TEST(VanishingMountTest, EachMomentGivesADefinedResult) {
     std::string trigger;  // the request after which the mount is gone
     std::function<ResolveResult(const DriveHome&)> expected;
   } cases[] = {
-      // Listed by the walk, then gone: no start folder exists any more.
+      // Confirmed as a mount, then gone: no start folder exists any more.
       {DriveHome::kMount,
        [](const DriveHome&) {
          return ResolveResult::notOnDisk({"My Drive", "A", "B"});
        }},
-      // Gone once A was found: the walk stops there, and A, the deepest folder reached, is
-      // the answer even though it has gone too.
+      // Gone once A was reached: the walk holds A wherever it went, and finds B in it, named
+      // as it was reached.
       {kMyDrive + "/A",
        [](const DriveHome& home) {
-         return ResolveResult::partial(FileURL(home.at(kMyDrive + "/A"), true));
+         return ResolveResult::exact(FileURL(home.at(kMyDrive + "/A/B"), true));
        }},
   };
   for (const auto& c : cases) {

@@ -35,6 +35,20 @@ class RecordingFileSystem final : private RealFileSystemHolder, public Forwardin
     tested.push_back(url.path());
     return base().resourceValues(url);
   }
+  // The walk's requests, each as the path that it asks about.
+  std::optional<HeldFolder> holdFolder(const FileURL& url) const override {
+    tested.push_back(url.path());
+    return base().holdFolder(url);
+  }
+  std::optional<HeldFolder> holdFolderIn(const HeldFolder& parent,
+                                         std::string_view name) const override {
+    tested.push_back(parent.url().appendingPathComponent(name).path());
+    return base().holdFolderIn(parent, name);
+  }
+  bool existsIn(const HeldFolder& parent, std::string_view name) const override {
+    tested.push_back(parent.url().appendingPathComponent(name).path());
+    return base().existsIn(parent, name);
+  }
 
   // Whether any request named `path` or a location below it.
   bool touched(const std::string& path) const {

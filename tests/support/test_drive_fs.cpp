@@ -1,9 +1,18 @@
 // quillane_test_drive_fs: a tiny FUSE file system that stands in for a drive mount.
 //
-//   quillane_test_drive_fs [--stall | --stall-other-callers] MOUNTPOINT
+//   quillane_test_drive_fs [--stall | --stall-other-callers] [--source DIR] [--latency-ms N]
+//                          [--log FILE] MOUNTPOINT
 //
 // It mounts MOUNTPOINT and serves, read-only, a root folder that holds one empty folder,
-// "My Drive". It runs in the foreground and single-threaded until it is killed or unmounted.
+// "My Drive", or with --source the tree below DIR (folders, files and symbolic links, as they
+// are). It runs in the foreground and single-threaded until it is killed or unmounted. It caches
+// nothing and lets the kernel cache nothing, as a streaming drive whose every request is a round
+// trip: each lookup, attribute read, listing and link read reaches it.
+//
+// With --latency-ms every request is answered N ms after it is read, one at a time. With --log
+// every request is written to FILE as it is read, one line each: its kind ("getattr", which also
+// answers the kernel's lookups, "opendir", "readdir", "readlink", "access"), a tab, the path
+// below the mount ("/" for its root). Counting the lines counts the requests.
 //
 // With --stall it answers the kernel's start-up handshake and then nothing: the first request it
 // reads (the first stat or listing below MOUNTPOINT) is never answered, so the caller waits in
@@ -18,13 +27,16 @@
 
 #define FUSE_USE_VERSION 31
 
+#include <dirent.h>
 #include <fuse.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +47,9 @@ constexpr std::string_view kMyDrive = "/My Drive";
 bool stalled = false;
 bool stallOtherCallers = false;
 pid_t firstCaller = 0;
+const char* source = nullptr;  // with --source: the folder whose tree is served
+useconds_t latency = 0;
+FILE* requestLog = nullptr;
 
 // Never returns: the request that got here is never answered.
 [[noreturn]] void stallForever() {
@@ -56,9 +71,65 @@ bool stalls() {
   return stalled;
 }
 
-int getAttributes(const char* path, struct stat* info, fuse_file_info*) {
+// Every request starts here: logged, stalled or made to wait as the options say.
+void receive(const char* kind, const char* path) {
+  if (requestLog != nullptr) {
+    std::fprintf(requestLog, "%s\t%s\n", kind, path);
+    std::fflush(requestLog);
+  }
   if (stalls()) {
     stallForever();
+  }
+  if (latency > 0) {
+    usleep(latency);
+  }
+}
+
+// With --source: the requests answered from the served tree.
+std::string sourcePath(const char* path) {
+  return std::string(source) + path;
+}
+
+int sourceAttributes(const char* path, struct stat* info) {
+  return lstat(sourcePath(path).c_str(), info) == 0 ? 0 : -errno;
+}
+
+int sourceFolder(const char* path, void* buffer, fuse_fill_dir_t fill) {
+  DIR* folder = opendir(sourcePath(path).c_str());
+  if (folder == nullptr) {
+    return -errno;
+  }
+  while (const dirent* entry = readdir(folder)) {
+    struct stat kind {};
+    kind.st_mode = static_cast<mode_t>(DTTOIF(entry->d_type));
+    fill(buffer, entry->d_name, &kind, 0, static_cast<fuse_fill_dir_flags>(0));
+  }
+  closedir(folder);
+  return 0;
+}
+
+int sourceIsFolder(const char* path) {
+  struct stat info {};
+  if (lstat(sourcePath(path).c_str(), &info) != 0) {
+    return -errno;
+  }
+  return S_ISDIR(info.st_mode) ? 0 : -ENOTDIR;
+}
+
+int readLink(const char* path, char* buffer, size_t size) {
+  receive("readlink", path);
+  const ssize_t length = readlink(sourcePath(path).c_str(), buffer, size - 1);
+  if (length < 0) {
+    return -errno;
+  }
+  buffer[length] = '\0';
+  return 0;
+}
+
+int getAttributes(const char* path, struct stat* info, fuse_file_info*) {
+  receive("getattr", path);
+  if (source != nullptr) {
+    return sourceAttributes(path, info);
   }
   std::memset(info, 0, sizeof(*info));
   if (path == std::string_view("/") || path == kMyDrive) {
@@ -73,8 +144,9 @@ int getAttributes(const char* path, struct stat* info, fuse_file_info*) {
 
 int readFolder(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info*,
                fuse_readdir_flags) {
-  if (stalls()) {
-    stallForever();
+  receive("readdir", path);
+  if (source != nullptr) {
+    return sourceFolder(path, buffer, fill);
   }
   if (path == std::string_view("/")) {
     fill(buffer, ".", nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
@@ -91,15 +163,18 @@ int readFolder(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse
 }
 
 int openFolder(const char* path, fuse_file_info*) {
-  if (stalls()) {
-    stallForever();
+  receive("opendir", path);
+  if (source != nullptr) {
+    return sourceIsFolder(path);
   }
   return path == std::string_view("/") || path == kMyDrive ? 0 : -ENOENT;
 }
 
 int checkAccess(const char* path, int) {
-  if (stalls()) {
-    stallForever();
+  receive("access", path);
+  if (source != nullptr) {
+    struct stat info {};
+    return sourceAttributes(path, &info);
   }
   return path == std::string_view("/") || path == kMyDrive ? 0 : -ENOENT;
 }
@@ -122,6 +197,16 @@ int main(int argc, char** argv) {
       stalled = true;
     } else if (std::strcmp(argv[i], "--stall-other-callers") == 0) {
       stallOtherCallers = true;
+    } else if (std::strcmp(argv[i], "--source") == 0 && i + 1 < argc) {
+      source = argv[++i];
+    } else if (std::strcmp(argv[i], "--latency-ms") == 0 && i + 1 < argc) {
+      latency = static_cast<useconds_t>(std::strtoul(argv[++i], nullptr, 10) * 1000);
+    } else if (std::strcmp(argv[i], "--log") == 0 && i + 1 < argc) {
+      requestLog = std::fopen(argv[++i], "a");
+      if (requestLog == nullptr) {
+        std::perror(argv[i]);
+        return 2;
+      }
     } else if (mountPoint == nullptr) {
       mountPoint = argv[i];
     } else {
@@ -130,7 +215,10 @@ int main(int argc, char** argv) {
     }
   }
   if (mountPoint == nullptr) {
-    std::fprintf(stderr, "usage: %s [--stall | --stall-other-callers] MOUNTPOINT\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s [--stall | --stall-other-callers] [--source DIR] [--latency-ms N] "
+                 "[--log FILE] MOUNTPOINT\n",
+                 argv[0]);
     return 2;
   }
 
@@ -139,6 +227,7 @@ int main(int argc, char** argv) {
   operations.readdir = readFolder;
   operations.opendir = openFolder;
   operations.access = checkAccess;
+  operations.readlink = readLink;
   operations.init = initialise;
 
   // Foreground, one thread, read-only, named so that a leftover mount is easy to recognise.

@@ -77,13 +77,23 @@ bool isMountPoint(const std::string& path) {
   return false;
 }
 
-TestDriveMount::TestDriveMount(const std::string& program, const std::string& mountPoint, Mode mode)
+TestDriveMount::TestDriveMount(const std::string& program, const std::string& mountPoint, Mode mode,
+                               const Options& options)
     : mountPoint_(mountPoint) {
   std::vector<std::string> arguments;
   if (mode == Mode::stalled) {
     arguments.push_back("--stall");
   } else if (mode == Mode::stallingOtherCallers) {
     arguments.push_back("--stall-other-callers");
+  }
+  if (!options.source.empty()) {
+    arguments.insert(arguments.end(), {"--source", options.source});
+  }
+  if (options.latencyMs > 0) {
+    arguments.insert(arguments.end(), {"--latency-ms", std::to_string(options.latencyMs)});
+  }
+  if (!options.log.empty()) {
+    arguments.insert(arguments.end(), {"--log", options.log});
   }
   arguments.push_back(mountPoint);
   server_ = spawnProcess(program, arguments, {{"PATH", "/usr/bin:/bin"}});

@@ -24,10 +24,23 @@ class TestDriveMount {
     stallingOtherCallers,
   };
 
+  // What the drive serves and how (quillane_test_drive_fs's options).
+  struct Options {
+    // The folder whose tree is served, read-only; empty for a root holding "My Drive" alone.
+    std::string source;
+    // How long each request waits before it is answered.
+    int latencyMs = 0;
+    // A file to which every request is written, one line each; empty for none.
+    std::string log;
+  };
+
   // Mounts `program` (the quillane_test_drive_fs executable) on the existing empty folder
   // `mountPoint`. Throws std::runtime_error when the file system does not come up within 10 s;
   // what was started is taken down again first.
-  TestDriveMount(const std::string& program, const std::string& mountPoint, Mode mode);
+  TestDriveMount(const std::string& program, const std::string& mountPoint, Mode mode,
+                 const Options& options);
+  TestDriveMount(const std::string& program, const std::string& mountPoint, Mode mode)
+      : TestDriveMount(program, mountPoint, mode, Options{}) {}
   ~TestDriveMount();
   TestDriveMount(const TestDriveMount&) = delete;
   TestDriveMount& operator=(const TestDriveMount&) = delete;
