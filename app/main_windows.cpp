@@ -4,7 +4,8 @@
 // `"…\quillane.exe" "%1"`, and a link that holds a quote must not be split by the usual rules.
 //
 // Explorer shows the results, MessageBoxW the alerts, in the Windows wording (windowsTexts). The
-// accounts and mounts are Drive for desktop's on Windows (platform/windows/drive_letters.h).
+// accounts and mounts are Drive for desktop's on Windows (resolver/windows_drives.h), from what
+// the system says of them (platform/windows/drive_volumes.h).
 
 #include <windows.h>
 
@@ -13,13 +14,37 @@
 #include <vector>
 
 #include "app/app_delegate.h"
+#include "app/disk_deadline.h"
 #include "app/texts.h"
 #include "platform/file_system.h"
 #include "platform/windows/command_line.h"
-#include "platform/windows/drive_letters.h"
+#include "platform/windows/drive_volumes.h"
 #include "platform/windows/windows_alert_presenter.h"
 #include "platform/windows/windows_application.h"
 #include "platform/windows/windows_workspace.h"
+#include "resolver/windows_drives.h"
+
+namespace {
+
+// The system's answers, with the time that the volumes took counted as progress of the disk
+// work: a letter that stalls is bounded by kVolumeAnswerWait and passed over, and must not make
+// the walk that follows look like a Google Drive that does not answer.
+class ReaderWithProgress final : public quillane::WindowsDriveSystem {
+ public:
+  std::vector<std::string> mountPointSettings() const override {
+    return reader_.mountPointSettings();
+  }
+  std::vector<quillane::WindowsVolume> volumes() const override {
+    std::vector<quillane::WindowsVolume> volumes = reader_.volumes();
+    quillane::DiskDeadline::progress();
+    return volumes;
+  }
+
+ private:
+  quillane::windows::SystemDriveReader reader_;
+};
+
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   using namespace quillane;
@@ -31,8 +56,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // folder is then simply missing, and no account is found.
   const FileURL localAppData = windows::localAppDataFolder().value_or(
       fileSystem.homeDirectoryForCurrentUser().appendingPathComponent("AppData/Local", true));
+  static const ReaderWithProgress system;
   static const std::unique_ptr<DriveLayout> layout =
-      windows::makeWindowsDriveLayout(fileSystem, localAppData);
+      makeWindowsDriveLayout(fileSystem, localAppData, system);
   static const std::unique_ptr<Application> app = makeWindowsApplication();
   static const std::unique_ptr<Workspace> workspace = makeWindowsWorkspace();
   static const std::unique_ptr<AlertPresenter> alerts = makeWindowsAlertPresenter();

@@ -35,6 +35,7 @@ set(QUILLANE_RESOLVER_SOURCES
   resolver/read_only_vfs.cpp
   resolver/chain_matching.cpp
   resolver/path_order.cpp
+  resolver/windows_drives.cpp
 )
 
 # The delegate, its texts and the disk deadline.

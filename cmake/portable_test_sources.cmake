@@ -29,6 +29,7 @@ set(QUILLANE_TEST_RESOLVER_SOURCES
   tests/resolver/item_resolution_test.cpp
   tests/resolver/lookup_limits_test.cpp
   tests/resolver/read_only_vfs_test.cpp
+  tests/resolver/windows_drives_test.cpp
 )
 
 set(QUILLANE_TEST_APP_SOURCES

@@ -6,8 +6,8 @@ in a fresh Wine prefix of the test's own, on an Xvfb display of its own, with a 
 
 The drive: a scratch folder mapped as G: (the prefix's dosdevices) and labelled "Google Drive"
 (Wine takes a drive's label from a .windows-label file in its root), holding My Drive; a second
-folder mapped as D:, labelled otherwise, that must never be taken for a drive. The account
-database sits under the prefix's LOCALAPPDATA. Windows are found and alerts read and dismissed by
+folder mapped as D:, labelled otherwise, that must never be taken for a drive unless Drive's own
+DefaultMountPoint setting names it. The account database sits under the prefix's LOCALAPPDATA. Windows are found and alerts read and dismissed by
 window_probe.exe, in the same prefix. Every process the test starts is ended by its PID, and
 wineserver -k ends the prefix's own, also when a check fails.
 """
@@ -265,6 +265,18 @@ def drive_letter_cases(wine, quillane):
           message.startswith("Google Drive pour ordinateur n'est pas lancé\\n\\n"),
           f"no Drive letter: Drive not running, D: left alone ({message!r})")
     check(ended(run), "no Drive letter: quillane.exe exits with status 0")
+
+    # Drive's own setting names the letter: D:, whatever its label, holds the drive.
+    key = r"HKCU\Software\Google\DriveFS"
+    code, _ = wine.run("reg", "add", key, "/v", "DefaultMountPoint", "/t", "REG_SZ", "/d", "D",
+                       "/f")
+    check(code == 0, "DefaultMountPoint: set to D in HKCU")
+    run = wine.popen(quillane, "tessaline://open?id=projets")
+    check(wine.wait_explorer(PROJECTS), "DefaultMountPoint D: the folder opens on D:")
+    check(ended(run), "DefaultMountPoint D: quillane.exe exits with status 0")
+    wine.close_explorers()
+    code, _ = wine.run("reg", "delete", key, "/f")
+    check(code == 0, "DefaultMountPoint: its key removed")
 
 
 def installer_cases(wine, drive_root):

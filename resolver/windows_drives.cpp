@@ -1,0 +1,115 @@
+// Drive for desktop's places on Windows. The assumptions are stated in windows_drives.h.
+
+#include "resolver/windows_drives.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "resolver/drive_resolver.h"
+#include "resolver/path_order.h"
+
+namespace quillane {
+
+namespace {
+
+// Assumption 1: the folder of the account folders, below the local app data.
+constexpr char kDriveFsBelowLocalAppData[] = "Google/DriveFS";
+
+bool holdsMyDrive(const FileURL& root, const FileSystem& fs) {
+  return std::any_of(
+      std::begin(kMyDriveNames), std::end(kMyDriveNames), [&](std::string_view name) {
+        return fs.kindOf(root.appendingPathComponent(name, true).path()) == FileKind::folder;
+      });
+}
+
+char asciiUpper(char c) {
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+bool isDriveLetter(char c) {
+  return std::isalpha(static_cast<unsigned char>(c)) != 0;
+}
+
+class WindowsDriveLayout final : public DriveLayout {
+ public:
+  WindowsDriveLayout(const FileSystem& fs, FileURL localAppData, const WindowsDriveSystem& system)
+      : fs_(fs),
+        system_(system),
+        accounts_(localAppData.appendingPathComponent(kDriveFsBelowLocalAppData, true)) {}
+
+  FileURL accountsFolder() const override { return accounts_; }
+
+  std::vector<FileURL> driveMounts() const override {
+    return driveRoots(system_.mountPointSettings(), system_.volumes(), fs_);
+  }
+
+ private:
+  const FileSystem& fs_;
+  const WindowsDriveSystem& system_;
+  FileURL accounts_;
+};
+
+}  // namespace
+
+std::optional<FileURL> mountPointFromSetting(std::string_view value) {
+  while (!value.empty() && value.front() == ' ') {
+    value.remove_prefix(1);
+  }
+  while (!value.empty() && value.back() == ' ') {
+    value.remove_suffix(1);
+  }
+  if (value.size() == 1 && isDriveLetter(value[0])) {
+    return FileURL(std::string{asciiUpper(value[0]), ':'}, true);
+  }
+  std::string path(value);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  const bool onDrive = path.size() >= 2 && isDriveLetter(path[0]) && path[1] == ':' &&
+                       (path.size() == 2 || path[2] == '/');
+  const bool onShare = path.starts_with("//") && path.size() > 2 && path[2] != '/';
+  if (!onDrive && !onShare) {
+    return std::nullopt;
+  }
+  while (path.size() > (onDrive ? 2 : 3) && path.back() == '/') {
+    path.pop_back();
+  }
+  if (onDrive) {
+    path[0] = asciiUpper(path[0]);
+  }
+  return FileURL(std::move(path), true);
+}
+
+bool isDriveVolumeLabel(std::string_view label) {
+  return std::search(label.begin(), label.end(), kDriveVolumeLabel.begin(), kDriveVolumeLabel.end(),
+                     [](char a, char b) { return asciiUpper(a) == asciiUpper(b); }) != label.end();
+}
+
+std::vector<FileURL> driveRoots(const std::vector<std::string>& settings,
+                                const std::vector<WindowsVolume>& volumes, const FileSystem& fs) {
+  std::vector<FileURL> candidates;
+  for (const std::string& setting : settings) {
+    if (std::optional<FileURL> place = mountPointFromSetting(setting)) {
+      candidates.push_back(std::move(*place));
+      break;  // the first setting that names a place is the one Drive follows
+    }
+  }
+  for (const WindowsVolume& volume : volumes) {
+    if (isDriveVolumeLabel(volume.label)) {
+      candidates.emplace_back(volume.root, true);
+    }
+  }
+  std::vector<FileURL> roots;
+  for (FileURL& candidate : candidates) {
+    if (std::find(roots.begin(), roots.end(), candidate) == roots.end() &&
+        holdsMyDrive(candidate, fs)) {
+      roots.push_back(std::move(candidate));
+    }
+  }
+  return inPathOrder(std::move(roots));
+}
+
+std::unique_ptr<DriveLayout> makeWindowsDriveLayout(const FileSystem& fs, FileURL localAppData,
+                                                    const WindowsDriveSystem& system) {
+  return std::make_unique<WindowsDriveLayout>(fs, std::move(localAppData), system);
+}
+
+}  // namespace quillane
