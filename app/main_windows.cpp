@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,18 +27,20 @@
 
 namespace {
 
-// The system's answers, with the time that the volumes took counted as progress of the disk
-// work: a letter that stalls is bounded by kVolumeAnswerWait and passed over, and must not make
-// the walk that follows look like a Google Drive that does not answer.
+// The system's answers, with the time that the labels took counted as progress of the disk work:
+// a letter that stalls is bounded by kVolumeAnswerWait and passed over, and must not make the
+// walk that follows look like a Google Drive that does not answer.
 class ReaderWithProgress final : public quillane::WindowsDriveSystem {
  public:
   std::vector<std::string> mountPointSettings() const override {
     return reader_.mountPointSettings();
   }
-  std::vector<quillane::WindowsVolume> volumes() const override {
-    std::vector<quillane::WindowsVolume> volumes = reader_.volumes();
+  std::vector<std::string> driveLetters() const override { return reader_.driveLetters(); }
+  std::vector<std::optional<std::string>> volumeLabels(
+      const std::vector<std::string>& roots) const override {
+    std::vector<std::optional<std::string>> labels = reader_.volumeLabels(roots);
     quillane::DiskDeadline::progress();
-    return volumes;
+    return labels;
   }
 
  private:

@@ -39,9 +39,7 @@ class WindowsDriveLayout final : public DriveLayout {
 
   FileURL accountsFolder() const override { return accounts_; }
 
-  std::vector<FileURL> driveMounts() const override {
-    return driveRoots(system_.mountPointSettings(), system_.volumes(), fs_);
-  }
+  std::vector<FileURL> driveMounts() const override { return driveRoots(system_, fs_); }
 
  private:
   const FileSystem& fs_;
@@ -83,25 +81,29 @@ bool isDriveVolumeLabel(std::string_view label) {
                      [](char a, char b) { return asciiUpper(a) == asciiUpper(b); }) != label.end();
 }
 
-std::vector<FileURL> driveRoots(const std::vector<std::string>& settings,
-                                const std::vector<WindowsVolume>& volumes, const FileSystem& fs) {
-  std::vector<FileURL> candidates;
-  for (const std::string& setting : settings) {
+std::vector<FileURL> driveRoots(const WindowsDriveSystem& system, const FileSystem& fs) {
+  std::vector<FileURL> roots;
+  for (const std::string& setting : system.mountPointSettings()) {
     if (std::optional<FileURL> place = mountPointFromSetting(setting)) {
-      candidates.push_back(std::move(*place));
+      if (holdsMyDrive(*place, fs)) {
+        roots.push_back(std::move(*place));
+      }
       break;  // the first setting that names a place is the one Drive follows
     }
   }
-  for (const WindowsVolume& volume : volumes) {
-    if (isDriveVolumeLabel(volume.label)) {
-      candidates.emplace_back(volume.root, true);
+  std::vector<std::string> withMyDrive;
+  for (std::string& letter : system.driveLetters()) {
+    const FileURL root(letter, true);
+    if (std::find(roots.begin(), roots.end(), root) == roots.end() && holdsMyDrive(root, fs)) {
+      withMyDrive.push_back(std::move(letter));
     }
   }
-  std::vector<FileURL> roots;
-  for (FileURL& candidate : candidates) {
-    if (std::find(roots.begin(), roots.end(), candidate) == roots.end() &&
-        holdsMyDrive(candidate, fs)) {
-      roots.push_back(std::move(candidate));
+  if (!withMyDrive.empty()) {
+    const std::vector<std::optional<std::string>> labels = system.volumeLabels(withMyDrive);
+    for (size_t i = 0; i < withMyDrive.size() && i < labels.size(); ++i) {
+      if (labels[i] && isDriveVolumeLabel(*labels[i])) {
+        roots.emplace_back(withMyDrive[i], true);
+      }
     }
   }
   return inPathOrder(std::move(roots));

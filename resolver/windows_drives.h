@@ -34,9 +34,11 @@
 //    included. Source: Google's help, "Use mirroring and streaming"
 //    (support.google.com/drive/answer/13401938). High confidence for "My Drive".
 // 6. Drive's letters are local or network volumes that answer: never a floppy or other removable
-//    drive, an optical drive, or a letter whose volume does not answer. So only those are asked
-//    for their label, and a letter that does not answer within kVolumeAnswerWait is passed over.
-//    Follows from 3 (a virtual drive of the client's own).
+//    drive, an optical drive, or a letter whose volume does not answer. So only those letters
+//    are looked at, a label is asked only of a letter that holds a My Drive folder (the label of
+//    every letter cost seconds where a disk or the volume manager was slow to answer), and a
+//    letter whose label does not come within kVolumeAnswerWait is passed over. Follows from 3 (a
+//    virtual drive of the client's own).
 //
 // So the mounts are: the place that the setting names, and every letter whose label holds "Google
 // Drive" (for the other accounts, and for a setting that was not followed because the letter was
@@ -62,15 +64,8 @@ namespace quillane {
 // What a volume label of a Drive for desktop letter holds (assumption 4), in any letter case.
 inline constexpr std::string_view kDriveVolumeLabel = "Google Drive";
 
-// How long the volumes of one link's lookup may take to answer for their labels, all at once.
-inline constexpr std::chrono::milliseconds kVolumeAnswerWait{3000};
-
-// One drive letter of the system that may be Drive's (assumption 6): its root as the core writes
-// it ("G:") and its label (UTF-8).
-struct WindowsVolume {
-  std::string root;
-  std::string label;
-};
+// How long the labels asked for one link may take to come, all asked at once.
+inline constexpr std::chrono::milliseconds kVolumeAnswerWait{10000};
 
 // What the Windows shell reads of the system for the layout. Called from the disk-work thread.
 class WindowsDriveSystem {
@@ -79,8 +74,12 @@ class WindowsDriveSystem {
   // The DefaultMountPoint values that are set, in the order of assumption 2, as written (UTF-8,
   // environment variables expanded).
   virtual std::vector<std::string> mountPointSettings() const = 0;
-  // The letters that Drive may use and that answered, with their labels (assumption 6).
-  virtual std::vector<WindowsVolume> volumes() const = 0;
+  // The roots ("G:") of the drive letters whose type Drive may use (assumption 6).
+  virtual std::vector<std::string> driveLetters() const = 0;
+  // The label (UTF-8) of each of `roots`, in the same order, asked at once: nothing for one that
+  // did not answer within kVolumeAnswerWait.
+  virtual std::vector<std::optional<std::string>> volumeLabels(
+      const std::vector<std::string>& roots) const = 0;
 };
 
 // The place that one DefaultMountPoint value names: "G", "g:", "G:\" name the root "G:"; an
@@ -91,11 +90,11 @@ std::optional<FileURL> mountPointFromSetting(std::string_view value);
 // Whether `label` is a Drive for desktop volume's label (assumption 4).
 bool isDriveVolumeLabel(std::string_view label);
 
-// The mounts, by the rule above: the place that the first setting of `settings` that names one
-// names, and the roots of `volumes` with Drive's label, each kept when `fs` finds a My Drive
-// folder in it; each once, in path order.
-std::vector<FileURL> driveRoots(const std::vector<std::string>& settings,
-                                const std::vector<WindowsVolume>& volumes, const FileSystem& fs);
+// The mounts, by the rule above: the place that the first setting of `system` that names one
+// names, and the letters of `system` with Drive's label, each kept when `fs` finds a My Drive
+// folder in it; each once, in path order. Only letters with a My Drive folder are asked for
+// their label.
+std::vector<FileURL> driveRoots(const WindowsDriveSystem& system, const FileSystem& fs);
 
 // The Windows layout: the accounts under `localAppData`\Google\DriveFS, the mounts from `system`
 // through driveRoots(). `fs` and `system` are shared and must outlive the layout.

@@ -50,18 +50,18 @@ bool driveMayUse(const wchar_t* root) {
 struct Answers {
   std::mutex mutex;
   std::condition_variable changed;
-  std::vector<std::optional<WindowsVolume>> volumes;
+  std::vector<std::optional<std::string>> labels;
   size_t pending = 0;
 };
 
-void askLabel(const std::shared_ptr<Answers>& answers, size_t index, std::wstring root) {
+void askLabel(const std::shared_ptr<Answers>& answers, size_t index, const std::wstring& root) {
   SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, nullptr);
   wchar_t label[MAX_PATH + 1] = {};
   const bool answered = GetVolumeInformationW(root.c_str(), label, MAX_PATH + 1, nullptr, nullptr,
                                               nullptr, nullptr, 0) != 0;
   const std::lock_guard<std::mutex> lock(answers->mutex);
   if (answered) {
-    answers->volumes[index] = WindowsVolume{corePath(root), utf8FromWide(label)};
+    answers->labels[index] = utf8FromWide(label);
   }
   --answers->pending;
   answers->changed.notify_one();
@@ -89,41 +89,39 @@ std::vector<std::string> SystemDriveReader::mountPointSettings() const {
   return settings;
 }
 
-std::vector<WindowsVolume> SystemDriveReader::volumes() const {
-  return answeringVolumes(kVolumeAnswerWait);
-}
-
-std::vector<WindowsVolume> answeringVolumes(std::chrono::milliseconds wait) {
+std::vector<std::string> SystemDriveReader::driveLetters() const {
   const DWORD letters = GetLogicalDrives();
-  const auto answers = std::make_shared<Answers>();
-  std::vector<std::wstring> roots;
+  std::vector<std::string> roots;
   for (int letter = 0; letter < 26; ++letter) {
-    if ((letters & (1u << letter)) == 0) {
-      continue;
-    }
-    std::wstring root{static_cast<wchar_t>(L'A' + letter), L':', L'\\'};
-    if (driveMayUse(root.c_str())) {
-      roots.push_back(std::move(root));
+    const wchar_t root[] = {static_cast<wchar_t>(L'A' + letter), L':', L'\\', L'\0'};
+    if ((letters & (1u << letter)) != 0 && driveMayUse(root)) {
+      roots.push_back(corePath(root));
     }
   }
-  answers->volumes.resize(roots.size());
+  return roots;
+}
+
+std::vector<std::optional<std::string>> SystemDriveReader::volumeLabels(
+    const std::vector<std::string>& roots) const {
+  return volumeLabelsWithin(roots, kVolumeAnswerWait);
+}
+
+std::vector<std::optional<std::string>> volumeLabelsWithin(const std::vector<std::string>& roots,
+                                                           std::chrono::milliseconds wait) {
+  const auto answers = std::make_shared<Answers>();
+  answers->labels.resize(roots.size());
   answers->pending = roots.size();
   for (size_t index = 0; index < roots.size(); ++index) {
+    const std::wstring root = windowsPath(roots[index]);
     try {
-      std::thread(askLabel, answers, index, roots[index]).detach();
+      std::thread(askLabel, answers, index, root).detach();
     } catch (const std::system_error&) {
-      askLabel(answers, index, roots[index]);  // no thread to be had: ask here, unbounded
+      askLabel(answers, index, root);  // no thread to be had: ask here, unbounded
     }
   }
   std::unique_lock<std::mutex> lock(answers->mutex);
   answers->changed.wait_for(lock, wait, [&] { return answers->pending == 0; });
-  std::vector<WindowsVolume> volumes;
-  for (const std::optional<WindowsVolume>& volume : answers->volumes) {
-    if (volume) {
-      volumes.push_back(*volume);
-    }
-  }
-  return volumes;
+  return answers->labels;
 }
 
 std::optional<FileURL> localAppDataFolder() {

@@ -21,17 +21,20 @@ class SystemDriveReader final : public WindowsDriveSystem {
   // HKLM\Software\Policies\Google\DriveFS, HKCU\Software\Google\DriveFS and
   // HKLM\Software\Google\DriveFS, in that order, each when it is set and not empty.
   std::vector<std::string> mountPointSettings() const override;
-  // answeringVolumes(kVolumeAnswerWait).
-  std::vector<WindowsVolume> volumes() const override;
+  // The letters of GetLogicalDrives whose type (GetDriveTypeW) is a fixed, network or RAM disk:
+  // never a removable, optical or unknown one, and no volume is asked anything yet.
+  std::vector<std::string> driveLetters() const override;
+  // volumeLabelsWithin(roots, kVolumeAnswerWait).
+  std::vector<std::optional<std::string>> volumeLabels(
+      const std::vector<std::string>& roots) const override;
 };
 
-// The drive letters whose type Drive may use (GetDriveTypeW: a fixed, network or RAM disk; never
-// a removable, optical or unknown one), each with its label (GetVolumeInformationW), without an
-// "insert a disk" box. The labels are asked all at once, each on a thread of its own, and only
-// those that answer within `wait` are kept: a letter that stalls (a sleeping disk, a network
-// drive that is gone) costs at most `wait` and is passed over, and its thread is left to end on
-// its own.
-std::vector<WindowsVolume> answeringVolumes(std::chrono::milliseconds wait);
+// The labels of `roots` (GetVolumeInformationW), without an "insert a disk" box, asked all at
+// once, each on a thread of its own: those that answer within `wait` in all, nothing for the
+// others (a sleeping disk, a network drive that is gone), whose threads are left to end on their
+// own.
+std::vector<std::optional<std::string>> volumeLabelsWithin(const std::vector<std::string>& roots,
+                                                           std::chrono::milliseconds wait);
 
 // The local-app-data known folder (SHGetKnownFolderPath), else %LOCALAPPDATA%, else nothing.
 std::optional<FileURL> localAppDataFolder();

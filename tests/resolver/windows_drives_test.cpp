@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 namespace quillane {
@@ -63,54 +64,103 @@ TEST(WindowsDrivesTest, DrivesLabelHoldsGoogleDriveInAnyCase) {
   }
 }
 
-TEST(WindowsDrivesTest, TheSettingsPlaceAndTheLabelledRootsThatHoldMyDriveInPathOrder) {
+// A system of fixed answers that records which letters were asked for their label.
+class FixedSystem final : public WindowsDriveSystem {
+ public:
+  FixedSystem(std::vector<std::string> settings,
+              std::map<std::string, std::optional<std::string>> labels)
+      : settings_(std::move(settings)), labels_(std::move(labels)) {}
+  std::vector<std::string> mountPointSettings() const override { return settings_; }
+  std::vector<std::string> driveLetters() const override {
+    std::vector<std::string> letters;
+    for (const auto& [root, label] : labels_) {
+      letters.push_back(root);
+    }
+    return letters;
+  }
+  std::vector<std::optional<std::string>> volumeLabels(
+      const std::vector<std::string>& roots) const override {
+    std::vector<std::optional<std::string>> labels;
+    for (const std::string& root : roots) {
+      asked.push_back(root);
+      labels.push_back(labels_.at(root));
+    }
+    return labels;
+  }
+  mutable std::vector<std::string> asked;
+
+ private:
+  std::vector<std::string> settings_;
+  std::map<std::string, std::optional<std::string>> labels_;
+};
+
+std::vector<FileURL> roots(std::initializer_list<const char*> paths) {
+  std::vector<FileURL> urls;
+  for (const char* path : paths) {
+    urls.emplace_back(path, true);
+  }
+  return urls;
+}
+
+TEST(WindowsDrivesTest, TheSettingsPlaceAndTheLabelledLettersThatHoldMyDriveInPathOrder) {
   const FoldersOnly fs({"M:/My Drive", "H:/Mon Drive", "G:/My Drive", "E:/Photos", "D:/My Drive",
-                        "C:/Users/Zo\xC3\xA9/Google Drive/My Drive"});
-  const std::vector<WindowsVolume> volumes = {
+                        "K:/My Drive", "C:/Users/Zo\xC3\xA9/Google Drive/My Drive"});
+  const std::map<std::string, std::optional<std::string>> letters = {
       {"H:", "GOOGLE DRIVE"},  // a second account, French names
       {"G:", "Google Drive"},  // the default letter
       {"E:", "Google Drive"},  // a USB stick labelled so, with no My Drive
       {"D:", "Data"},          // My Drive, but neither labelled nor set
+      {"K:", std::nullopt},    // My Drive, but its label did not come in time
       {"M:", "Google Drive"},  // the setting's letter, labelled too: found once
       {"C:", ""},
   };
-  // The administrator's value comes first; one that names no place is passed over.
-  EXPECT_EQ(driveRoots({"", "nowhere", "M", "D"}, volumes, fs),
-            (std::vector<FileURL>{FileURL("G:", true), FileURL("H:", true), FileURL("M:", true)}));
-  // A letter with another label, or none that answered, counts when the setting names it.
-  EXPECT_EQ(driveRoots({"D"}, {}, fs), (std::vector<FileURL>{FileURL("D:", true)}));
-  // Streaming to a folder.
-  EXPECT_EQ(driveRoots({"C:\\Users\\Zo\xC3\xA9\\Google Drive"}, {}, fs),
-            (std::vector<FileURL>{FileURL("C:/Users/Zo\xC3\xA9/Google Drive", true)}));
-  // The setting's letter was taken (no My Drive there): Drive went to the next one, found by
-  // its label.
-  EXPECT_EQ(driveRoots({"F"}, {{"G:", "Google Drive"}}, fs),
-            (std::vector<FileURL>{FileURL("G:", true)}));
-  EXPECT_TRUE(driveRoots({}, {}, fs).empty());
+  struct Case {
+    const char* name;
+    std::vector<std::string> settings;
+    std::map<std::string, std::optional<std::string>> letters;
+    std::vector<FileURL> expected;
+  } cases[] = {
+      // The administrator's value comes first; one that names no place is passed over.
+      {"settings in order", {"", "nowhere", "M", "D"}, letters, roots({"G:", "H:", "M:"})},
+      {"a set letter needs no label", {"D"}, {}, roots({"D:"})},
+      {"streaming to a folder",
+       {"C:\\Users\\Zo\xC3\xA9\\Google Drive"},
+       {},
+       roots({"C:/Users/Zo\xC3\xA9/Google Drive"})},
+      // The setting's letter was taken (no My Drive there): Drive went to the next one, found by
+      // its label.
+      {"the set letter was taken", {"F"}, {{"G:", "Google Drive"}}, roots({"G:"})},
+      {"no setting, no letter", {}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    const FixedSystem system(c.settings, c.letters);
+    EXPECT_EQ(driveRoots(system, fs), c.expected) << c.name;
+  }
 }
 
-class FixedSystem final : public WindowsDriveSystem {
- public:
-  std::vector<std::string> mountPointSettings() const override {
-    ++asked;
-    return {"J"};
-  }
-  std::vector<WindowsVolume> volumes() const override { return {{"G:", "Google Drive"}}; }
-  mutable int asked = 0;
-};
+TEST(WindowsDrivesTest, OnlyLettersThatHoldMyDriveAreAskedForTheirLabel) {
+  const FoldersOnly fs({"G:/My Drive", "M:/My Drive", "D:/Mon Drive"});
+  const FixedSystem system({"M"}, {{"C:", ""},
+                                   {"D:", "Data"},
+                                   {"E:", "Google Drive"},
+                                   {"G:", "Google Drive"},
+                                   {"M:", "Google Drive"}});
+  EXPECT_EQ(driveRoots(system, fs), roots({"G:", "M:"}));
+  // C: and E: hold no My Drive; M: is the setting's and needs no label.
+  EXPECT_EQ(system.asked, (std::vector<std::string>{"D:", "G:"}));
+}
 
 TEST(WindowsDrivesTest, TheLayoutNamesTheAccountsBelowLocalAppDataAndAsksOnEachCall) {
   const FoldersOnly fs({"J:/My Drive", "G:/My Drive"});
-  const FixedSystem system;
+  const FixedSystem system({"J"}, {{"G:", "Google Drive"}});
   const auto layout =
       makeWindowsDriveLayout(fs, FileURL("C:/Users/Zo\xC3\xA9/AppData/Local", true), system);
   EXPECT_EQ(layout->accountsFolder(),
             FileURL("C:/Users/Zo\xC3\xA9/AppData/Local/Google/DriveFS", true));
-  EXPECT_EQ(system.asked, 0);
-  const std::vector<FileURL> expected = {FileURL("G:", true), FileURL("J:", true)};
-  EXPECT_EQ(layout->driveMounts(), expected);
-  EXPECT_EQ(layout->driveMounts(), expected);  // a drive mounted since is seen on the next link
-  EXPECT_EQ(system.asked, 2);
+  EXPECT_TRUE(system.asked.empty());
+  EXPECT_EQ(layout->driveMounts(), roots({"G:", "J:"}));
+  EXPECT_EQ(layout->driveMounts(), roots({"G:", "J:"}));  // a drive mounted since shows next time
+  EXPECT_EQ(system.asked, (std::vector<std::string>{"G:", "G:"}));
 }
 
 }  // namespace

@@ -60,14 +60,32 @@ TEST(DriveVolumesTest, SettingsComeInTheOrderDriveFollowsExpanded) {
   }
 }
 
-TEST(DriveVolumesTest, TheSystemDriveAnswersWithItsLabel) {
-  const std::vector<WindowsVolume> volumes = answeringVolumes(kVolumeAnswerWait);
-  EXPECT_TRUE(std::any_of(volumes.begin(), volumes.end(),
-                          [](const WindowsVolume& volume) { return volume.root == "C:"; }));
-  for (const WindowsVolume& volume : volumes) {
-    EXPECT_EQ(GetDriveTypeW(windowsPath(volume.root).c_str()), static_cast<UINT>(DRIVE_FIXED))
-        << volume.root;  // Wine's drives here: C: and Z:, both fixed
+// The root of a letter that no volume has, from Z: down.
+std::string unusedLetter() {
+  const DWORD used = GetLogicalDrives();
+  int letter = 25;
+  while (letter > 3 && (used & (1u << letter)) != 0) {
+    --letter;
   }
+  return {static_cast<char>('A' + letter), ':'};
+}
+
+TEST(DriveVolumesTest, TheLettersDriveMayUseAndTheLabelsThatAnswer) {
+  const SystemDriveReader reader;
+  const std::vector<std::string> letters = reader.driveLetters();
+  EXPECT_NE(std::find(letters.begin(), letters.end(), "C:"), letters.end());
+  for (const std::string& letter : letters) {
+    const UINT type = GetDriveTypeW(windowsPath(letter).c_str());
+    EXPECT_TRUE(type == DRIVE_FIXED || type == DRIVE_REMOTE || type == DRIVE_RAMDISK) << letter;
+  }
+  // A letter with no volume does not answer; the system drive does, in order.
+  const std::string absent = unusedLetter();
+  const std::vector<std::optional<std::string>> labels =
+      volumeLabelsWithin({absent, "C:"}, kVolumeAnswerWait);
+  ASSERT_EQ(labels.size(), 2u);
+  EXPECT_FALSE(labels[0]) << absent;
+  EXPECT_TRUE(labels[1]);
+  EXPECT_TRUE(volumeLabelsWithin({}, kVolumeAnswerWait).empty());
 }
 
 TEST(DriveVolumesTest, LocalAppDataIsAnAbsoluteFolder) {
