@@ -63,8 +63,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   static const std::unique_ptr<DriveLayout> layout =
       makeWindowsDriveLayout(fileSystem, localAppData, system);
   static const std::unique_ptr<Application> app = makeWindowsApplication();
-  static const std::unique_ptr<Workspace> workspace = makeWindowsWorkspace();
   static const std::unique_ptr<AlertPresenter> alerts = makeWindowsAlertPresenter();
+  static const std::unique_ptr<Workspace> workspace = makeWindowsWorkspace(*alerts);
 
   static AppDelegate delegate(*app, *workspace, *alerts, fileSystem, windowsTexts(), kDiskWorkLimit,
                               layout.get());
