@@ -3,7 +3,6 @@
 #include "resolver/windows_drives.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "resolver/drive_resolver.h"
 #include "resolver/path_order.h"
@@ -22,12 +21,13 @@ bool holdsMyDrive(const FileURL& root, const FileSystem& fs) {
       });
 }
 
+// ASCII only, whatever the locale: drive letters and the label's words are ASCII.
 char asciiUpper(char c) {
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 bool isDriveLetter(char c) {
-  return std::isalpha(static_cast<unsigned char>(c)) != 0;
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 class WindowsDriveLayout final : public DriveLayout {
