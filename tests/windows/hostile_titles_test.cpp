@@ -4,9 +4,11 @@
 // entry in another case), so a title that leaks through is found and the test fails.
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include "platform/file_system.h"
 #include "platform/windows/exact_paths.h"
+#include "platform/windows/wide_strings.h"
 #include "resolver/drive_resolver.h"
 #include "tests/support/scratch_dir.h"
 
@@ -102,14 +104,34 @@ TEST_F(HostileTitlesTest, AChainWithAHostileTitleStopsAtTheFolderAboveIt) {
   }
 }
 
-TEST_F(HostileTitlesTest, BothSpellingsInOneFolderFindTheExactOne) {
+// A folder that holds "Photos" (a folder) and "photos" (a file): the one that
+// QUILLANE_TWINS_FOLDER names (scripts/test-windows makes it from the Linux side, as Wine's own
+// calls match names in any case and cannot make the second), else one made here when the volume
+// keeps the two apart.
+std::optional<std::string> twinsFolder(const ScratchDir& home) {
+  wchar_t given[1024] = {};
+  if (const DWORD length = GetEnvironmentVariableW(L"QUILLANE_TWINS_FOLDER", given, 1024);
+      length > 0 && length < 1024) {
+    return windows::corePath(given);
+  }
   if (!home.keepsApart("Photos", "photos")) {
-    GTEST_SKIP() << "this volume keeps one entry for names that differ by case alone";
+    return std::nullopt;
   }
   home.makeFolder("G/Twins/Photos");
   home.makeFile("G/Twins/photos", "");
-  EXPECT_EQ(fs.kindOf(home.at("G/Twins/Photos")), FileKind::folder);
-  EXPECT_EQ(fs.kindOf(home.at("G/Twins/photos")), FileKind::regularFile);
+  return home.at("G/Twins");
+}
+
+TEST_F(HostileTitlesTest, BothSpellingsInOneFolderFindTheExactOne) {
+  const std::optional<std::string> twins = twinsFolder(home);
+  if (!twins) {
+    GTEST_SKIP() << "this volume keeps one entry for names that differ by case alone";
+  }
+  EXPECT_EQ(fs.kindOf(*twins + "/Photos"), FileKind::folder);
+  EXPECT_EQ(fs.kindOf(*twins + "/photos"), FileKind::regularFile);
+  EXPECT_EQ(fs.kindOf(*twins + "/PHOTOS"), FileKind::missing);
+  EXPECT_EQ(fs.contentsOfDirectory(FileURL(*twins + "/Photos", true)).has_value(), true);
+  EXPECT_EQ(fs.contentsOfDirectory(FileURL(*twins + "/photos", true)).has_value(), false);
 }
 
 TEST(ExactWindowsPathTest, RootsAndComponentsInTheExtendedForm) {
