@@ -27,9 +27,10 @@
 
 namespace {
 
-// The system's answers, with the time that the labels took counted as progress of the disk work:
-// a letter that stalls is bounded by kVolumeAnswerWait and passed over, and must not make the
-// walk that follows look like a Google Drive that does not answer.
+// The system's answers, with progress of the disk work reported before and after the labels: a
+// letter that stalls is bounded by kVolumeAnswerWait (below the stall limit) and passed over, and
+// must make neither that wait nor the walk that follows look like a Google Drive that does not
+// answer.
 class ReaderWithProgress final : public quillane::WindowsDriveSystem {
  public:
   std::vector<std::string> mountPointSettings() const override {
@@ -38,6 +39,7 @@ class ReaderWithProgress final : public quillane::WindowsDriveSystem {
   std::vector<std::string> driveLetters() const override { return reader_.driveLetters(); }
   std::vector<std::optional<std::string>> volumeLabels(
       const std::vector<std::string>& roots) const override {
+    quillane::DiskDeadline::progress();  // the wait starts with the full limit ahead of it
     std::vector<std::optional<std::string>> labels = reader_.volumeLabels(roots);
     quillane::DiskDeadline::progress();
     return labels;

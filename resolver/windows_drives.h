@@ -64,8 +64,11 @@ namespace quillane {
 // What a volume label of a Drive for desktop letter holds (assumption 4), in any letter case.
 inline constexpr std::string_view kDriveVolumeLabel = "Google Drive";
 
-// How long the labels asked for one link may take to come, all asked at once.
-inline constexpr std::chrono::milliseconds kVolumeAnswerWait{10000};
+// How long the labels asked for one link may take to come, all asked at once. Below the disk
+// work's stall limit (app/disk_deadline.h), so that a shell that reports progress around the
+// wait never has it taken for a drive that does not answer; long enough for a volume manager
+// that is slow to answer the first time (under Wine, 10 s was seen).
+inline constexpr std::chrono::milliseconds kVolumeAnswerWait{12000};
 
 // What the Windows shell reads of the system for the layout. Called from the disk-work thread.
 class WindowsDriveSystem {

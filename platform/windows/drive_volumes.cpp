@@ -57,8 +57,12 @@ struct Answers {
 void askLabel(const std::shared_ptr<Answers>& answers, size_t index, const std::wstring& root) {
   SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, nullptr);
   wchar_t label[MAX_PATH + 1] = {};
-  const bool answered = GetVolumeInformationW(root.c_str(), label, MAX_PATH + 1, nullptr, nullptr,
-                                              nullptr, nullptr, 0) != 0;
+  // A volume that fails is asked once more before it counts as not answering.
+  bool answered = false;
+  for (int attempt = 0; attempt < 2 && !answered; ++attempt) {
+    answered = GetVolumeInformationW(root.c_str(), label, MAX_PATH + 1, nullptr, nullptr, nullptr,
+                                     nullptr, 0) != 0;
+  }
   const std::lock_guard<std::mutex> lock(answers->mutex);
   if (answered) {
     answers->labels[index] = utf8FromWide(label);
