@@ -4,22 +4,52 @@
 // `"…\quillane.exe" "%1"`, and a link that holds a quote must not be split by the usual rules.
 //
 // Explorer shows the results, MessageBoxW the alerts, in the Windows wording (windowsTexts). The
-// accounts and mounts are Drive for desktop's on Windows (platform/windows/drive_letters.h).
+// accounts and mounts are Drive for desktop's on Windows (resolver/windows_drives.h), from what
+// the system says of them (platform/windows/drive_volumes.h).
 
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/app_delegate.h"
+#include "app/disk_deadline.h"
 #include "app/texts.h"
 #include "platform/file_system.h"
 #include "platform/windows/command_line.h"
-#include "platform/windows/drive_letters.h"
+#include "platform/windows/drive_volumes.h"
 #include "platform/windows/windows_alert_presenter.h"
 #include "platform/windows/windows_application.h"
 #include "platform/windows/windows_workspace.h"
+#include "resolver/windows_drives.h"
+
+namespace {
+
+// The system's answers, with progress of the disk work reported before and after the labels: a
+// letter that stalls is bounded by kVolumeAnswerWait (below the stall limit) and passed over, and
+// must make neither that wait nor the walk that follows look like a Google Drive that does not
+// answer.
+class ReaderWithProgress final : public quillane::WindowsDriveSystem {
+ public:
+  std::vector<std::string> mountPointSettings() const override {
+    return reader_.mountPointSettings();
+  }
+  std::vector<std::string> driveLetters() const override { return reader_.driveLetters(); }
+  std::vector<std::optional<std::string>> volumeLabels(
+      const std::vector<std::string>& roots) const override {
+    quillane::DiskDeadline::progress();  // the wait starts with the full limit ahead of it
+    std::vector<std::optional<std::string>> labels = reader_.volumeLabels(roots);
+    quillane::DiskDeadline::progress();
+    return labels;
+  }
+
+ private:
+  quillane::windows::SystemDriveReader reader_;
+};
+
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   using namespace quillane;
@@ -31,11 +61,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // folder is then simply missing, and no account is found.
   const FileURL localAppData = windows::localAppDataFolder().value_or(
       fileSystem.homeDirectoryForCurrentUser().appendingPathComponent("AppData/Local", true));
+  static const ReaderWithProgress system;
   static const std::unique_ptr<DriveLayout> layout =
-      windows::makeWindowsDriveLayout(fileSystem, localAppData);
+      makeWindowsDriveLayout(fileSystem, localAppData, system);
   static const std::unique_ptr<Application> app = makeWindowsApplication();
-  static const std::unique_ptr<Workspace> workspace = makeWindowsWorkspace();
   static const std::unique_ptr<AlertPresenter> alerts = makeWindowsAlertPresenter();
+  static const std::unique_ptr<Workspace> workspace = makeWindowsWorkspace(*alerts);
 
   static AppDelegate delegate(*app, *workspace, *alerts, fileSystem, windowsTexts(), kDiskWorkLimit,
                               layout.get());

@@ -47,6 +47,7 @@ set(QUILLANE_RESOLVER_SOURCES
   resolver/drive_roots.cpp
   resolver/database_file.cpp
   resolver/chain_walk.cpp
+  resolver/windows_drives.cpp
 )
 
 # The delegate, its texts and the disk deadline.

@@ -32,6 +32,7 @@ set(QUILLANE_TEST_RESOLVER_SOURCES
   tests/resolver/read_only_vfs_test.cpp
   tests/resolver/start_folders_test.cpp
   tests/resolver/real_data_test.cpp
+  tests/resolver/windows_drives_test.cpp
 )
 
 set(QUILLANE_TEST_APP_SOURCES

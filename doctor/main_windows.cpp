@@ -1,7 +1,9 @@
 // quillane-doctor's entry on Windows: a console program. The accounts and mounts are those that
-// quillane.exe reads (platform/windows/drive_letters.h), and every volume with a letter is listed
-// with its label, since the mounts are told by their label. The arguments come as UTF-16 and are
-// passed on as UTF-8; the report is written as UTF-8, with the console told so.
+// quillane.exe reads (resolver/windows_drives.h, from the system through
+// platform/windows/drive_volumes.h), and every letter that Drive may use is listed with its label,
+// since the mounts are told by their label when Drive's own setting does not name them. The
+// arguments come as UTF-16 and are passed on as UTF-8; the report is written as UTF-8, with the
+// console told so.
 
 #include <fcntl.h>
 #include <io.h>
@@ -14,8 +16,9 @@
 
 #include "doctor/doctor.h"
 #include "platform/file_system.h"
-#include "platform/windows/drive_letters.h"
 #include "platform/wide_strings.h"
+#include "platform/windows/drive_volumes.h"
+#include "resolver/windows_drives.h"
 
 int wmain(int argc, wchar_t** argv) {
   using namespace quillane;
@@ -29,11 +32,14 @@ int wmain(int argc, wchar_t** argv) {
   const RealFileSystem fileSystem;
   const FileURL localAppData = windows::localAppDataFolder().value_or(
       fileSystem.homeDirectoryForCurrentUser().appendingPathComponent("AppData/Local", true));
+  const windows::SystemDriveReader system;
   const std::unique_ptr<DriveLayout> layout =
-      windows::makeWindowsDriveLayout(fileSystem, localAppData);
+      makeWindowsDriveLayout(fileSystem, localAppData, system);
   std::vector<doctor::VolumeInfo> volumes;
-  for (const windows::Volume& volume : windows::systemVolumes()) {
-    volumes.push_back({volume.root, windows::utf8FromWide(volume.label)});
+  const std::vector<std::string> letters = system.driveLetters();
+  const std::vector<std::optional<std::string>> labels = system.volumeLabels(letters);
+  for (size_t i = 0; i < letters.size(); ++i) {
+    volumes.push_back({letters[i], i < labels.size() && labels[i] ? *labels[i] : "(no answer)"});
   }
   const doctor::DoctorPlatform platform{fileSystem, layout.get(), std::move(volumes)};
   return doctor::doctorMain(arguments, platform, stdout, stderr);

@@ -5,19 +5,29 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <memory>
 #include <type_traits>
 
+#include "platform/exact_paths_windows.h"
 #include "platform/wide_strings.h"
 
 // RealFileSystem on Win32: listings with FindFirstFileExW, kinds with GetFileAttributesW (and a
 // handle for what a link or junction points to), paths as UTF-16 at each call. What the seam's
 // rules become on Windows:
+// - a path names exactly what it spells, or nothing (exact_paths.h): a component that Windows
+//   would rewrite or take for a device (`..`, `a\b`, `Budget.`, `NUL`, a forbidden character)
+//   is missing, every call goes through the extended "\\?\" form, and the last component must
+//   match the entry's own name letter for letter. Where a folder holds only an entry that
+//   differs by case ("Photos" for "photos"), or only by its short 8.3 alias, the path is
+//   missing; where it holds both spellings (a case-sensitive folder), the exact one is found.
+//   Callers walk one component at a time, so every title of a chain gets this test;
 // - hidden entries: names that begin with "." (the core's own rule) and entries with the hidden
 //   attribute, which Explorer does not show either;
 // - links followed: a symbolic link or junction counts as what it points to, found by opening it
 //   (CreateFileW follows it); a link that points nowhere is missing;
-// - a regular file is one on a disk (GetFileType): a device name such as "NUL" is "other";
+// - a regular file is one on a disk (GetFileType); anything else that opens is "other" (a device
+//   name such as "NUL" never gets that far: it is missing, by the first rule);
 // - no folder is a package or an application bundle: Windows has neither, so every folder opens;
 // - the home folder is the profile folder (FOLDERID_Profile), else %USERPROFILE%, else "C:".
 
@@ -66,6 +76,53 @@ FileKind kindOfWide(const std::wstring& path) {
   return kindThroughHandle(path);
 }
 
+// Whether the folder of `path` (an extended path with at least one component below its root)
+// lists an entry named exactly `name`. The lookup of the path itself gives the entry that Windows
+// matched without regard to case; only when that one is spelt otherwise is the folder read
+// through, for an entry spelt exactly so (a folder that keeps case apart).
+bool listsExactly(const std::wstring& path, std::wstring_view name) {
+  WIN32_FIND_DATAW entry{};
+  const HANDLE found =
+      FindFirstFileExW(path.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+  if (found == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  const std::unique_ptr<std::remove_pointer_t<HANDLE>, FindCloser> search(found);
+  if (name == entry.cFileName) {
+    return true;
+  }
+  const std::wstring everything = path.substr(0, path.rfind(L'\\') + 1) + L'*';
+  const HANDLE listing =
+      FindFirstFileExW(everything.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr,
+                       FIND_FIRST_EX_LARGE_FETCH);
+  if (listing == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  const std::unique_ptr<std::remove_pointer_t<HANDLE>, FindCloser> all(listing);
+  do {
+    if (name == entry.cFileName) {
+      return true;
+    }
+  } while (FindNextFileW(all.get(), &entry) != 0);
+  return false;
+}
+
+// What stands at the core path `path`, spelt exactly (see the rules above).
+FileKind exactKindOf(const std::string& path) {
+  const std::optional<std::wstring> wide = windows::exactWindowsPath(path);
+  if (!wide) {
+    return FileKind::missing;
+  }
+  const FileKind kind = kindOfWide(*wide);
+  const bool isRoot = path.size() == 2 ||
+                      (path.starts_with("//") && std::count(path.begin(), path.end(), '/') <= 3);
+  if (kind == FileKind::missing || isRoot) {
+    return kind;  // a drive or share root has no name to check
+  }
+  const std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
+  return listsExactly(*wide, windows::wideFromUTF8(name)) ? kind : FileKind::missing;
+}
+
 bool isHidden(const WIN32_FIND_DATAW& entry) {
   return entry.cFileName[0] == L'.' || (entry.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0;
 }
@@ -74,20 +131,21 @@ bool isHidden(const WIN32_FIND_DATAW& entry) {
 
 std::optional<std::vector<DirectoryEntry>> RealFileSystem::contentsOfDirectory(
     const FileURL& folder) const {
-  std::wstring folderPath = windows::windowsPath(folder.path());
-  if (!folderPath.empty() && folderPath.back() != L'\\') {
+  if (exactKindOf(folder.path()) != FileKind::folder) {
+    return std::nullopt;
+  }
+  std::wstring folderPath = *windows::exactWindowsPath(folder.path());
+  if (folderPath.back() != L'\\') {
     folderPath.push_back(L'\\');
   }
   WIN32_FIND_DATAW entry{};
   const HANDLE found = FindFirstFileExW((folderPath + L'*').c_str(), FindExInfoBasic, &entry,
                                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
   if (found == INVALID_HANDLE_VALUE) {
-    // An empty folder still lists "." (a drive root lists nothing at all): only a folder that
-    // is missing or cannot be read fails here.
-    if (GetLastError() == ERROR_FILE_NOT_FOUND && kindOfWide(folderPath) == FileKind::folder) {
-      return std::vector<DirectoryEntry>{};
-    }
-    return std::nullopt;
+    // An empty folder still lists "." (a drive root lists nothing at all), and the folder was
+    // found above: only one that cannot be read fails here.
+    return GetLastError() == ERROR_FILE_NOT_FOUND ? std::optional(std::vector<DirectoryEntry>{})
+                                                  : std::nullopt;
   }
   const std::unique_ptr<std::remove_pointer_t<HANDLE>, FindCloser> search(found);
   std::vector<DirectoryEntry> entries;
@@ -107,7 +165,7 @@ std::optional<std::vector<DirectoryEntry>> RealFileSystem::contentsOfDirectory(
 }
 
 FileKind RealFileSystem::kindOf(const std::string& path) const {
-  return kindOfWide(windows::windowsPath(path));
+  return exactKindOf(path);
 }
 
 std::optional<ResourceValues> RealFileSystem::resourceValues(const FileURL& url) const {

@@ -1,9 +1,9 @@
 // Unicode services for names on disk and titles from the metadata databases.
 //
 // Names are UTF-8 byte strings. Canonical composition (NFC) comes from the system's provider: ICU
-// on Linux, CoreFoundation on macOS, NormalizeString on Windows (unicode_nfc.h). A string that is not well-formed UTF-8 is
-// never normalised: it stands for itself, byte for byte. That keeps every operation here total,
-// also on Linux file names, which may be any bytes.
+// on Linux, CoreFoundation on macOS, NormalizeString on Windows (unicode_nfc.h). A string that is
+// not well-formed UTF-8 is never normalised: it stands for itself, byte for byte. That keeps every
+// operation here total, also on Linux file names, which may be any bytes.
 #pragma once
 
 #include <string>

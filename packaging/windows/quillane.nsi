@@ -10,13 +10,17 @@
 ; The values it replaces in an existing tessaline key (another handler of the scheme) are kept
 ; under HKCU\Software\Quillane\PreviousHandler, and the uninstaller puts them back; it removes the
 ; values, keys, files and folders that the install added, and nothing else. /S runs either
-; silently.
+; silently. The pages are Modern UI 2's, in French, with themed controls; the last one offers to
+; start Quillane, which greets the user, and so does the Start menu's entry (a shortcut to
+; quillane.exe in the user's own Start menu, removed by the uninstaller).
 
 ; A 64-bit installer for a 64-bit program; it also runs where only 64-bit Windows code can (Wine
 ; without its 32-bit half).
 Target amd64-unicode
 !include LogicLib.nsh
+!include MUI2.nsh
 ManifestDPIAware true
+XPStyle on
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
 
@@ -39,21 +43,29 @@ SetCompressor /SOLID lzma
 Name "Quillane"
 OutFile "${OUTFILE}"
 InstallDir "$LOCALAPPDATA\Programs\Quillane"
-!ifdef ICON
-  Icon "${ICON}"
-  UninstallIcon "${ICON}"
-!endif
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey "ProductName" "Quillane"
 VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "ProductVersion" "${VERSION}"
-VIAddVersionKey "FileDescription" "Quillane installer"
-VIAddVersionKey "LegalCopyright" "Quillane"
+VIAddVersionKey "FileDescription" "Installation de Quillane"
+VIAddVersionKey "CompanyName" "Quillane maintainers"
+VIAddVersionKey "LegalCopyright" "Copyright 2026 Quillane maintainers"
 
-Page directory
-Page instfiles
-UninstPage uninstConfirm
-UninstPage instfiles
+!define START_MENU_ENTRY "$SMPROGRAMS\Quillane.lnk"
+
+!ifdef ICON
+  !define MUI_ICON "${ICON}"
+  !define MUI_UNICON "${ICON}"
+!endif
+!define MUI_ABORTWARNING
+!define MUI_FINISHPAGE_RUN "$INSTDIR\quillane.exe"
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "French"
 
 ; Records the value NAME of KEY (below the scheme's key) as it is before the install: its data
 ; under the name SLOT in PREVIOUS_KEY, or SLOT.absent = 1 when there was none. What an earlier
@@ -142,6 +154,8 @@ Section "Quillane"
   File "/oname=quillane-doctor.exe" "${DOCTOR}"
 !endif
   WriteUninstaller "$INSTDIR\uninstall.exe"
+  ; The Start menu's entry: Quillane started without a link greets the user.
+  CreateShortcut "${START_MENU_ENTRY}" "$INSTDIR\quillane.exe" "" "$INSTDIR\quillane.exe" 0
 
   !insertmacro RememberKey "" scheme
   !insertmacro RememberKey "\shell" shell
@@ -184,6 +198,7 @@ Section "Uninstall"
   ${EndIf}
   DeleteRegValue HKCU "${STATE_KEY}" "UninstallKeyCreated"
 
+  Delete "${START_MENU_ENTRY}"
   Delete "$INSTDIR\quillane.exe"
   Delete "$INSTDIR\quillane-doctor.exe"
   Delete "$INSTDIR\uninstall.exe"

@@ -4,6 +4,7 @@
 
 #include "platform/alert_name_display.h"
 #include "platform/wide_strings.h"
+#include "platform/windows/message_box_text.h"
 
 namespace quillane {
 
@@ -12,9 +13,10 @@ namespace {
 class WindowsAlertPresenter final : public AlertPresenter {
  public:
   void runModal(const std::string& title, const AlertText& text) override {
-    const std::wstring message = windows::wideFromUTF8(title + "\n\n" + shownText(text));
+    const std::wstring message = windows::messageBoxText(title, text);
+    const UINT icon = text.kind == AlertKind::information ? MB_ICONINFORMATION : MB_ICONWARNING;
     MessageBoxW(nullptr, message.c_str(), kAlertCaption,
-                MB_OK | MB_ICONINFORMATION | MB_TASKMODAL | MB_SETFOREGROUND | MB_TOPMOST);
+                MB_OK | icon | MB_TASKMODAL | MB_SETFOREGROUND | MB_TOPMOST);
   }
 };
 

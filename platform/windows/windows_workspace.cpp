@@ -6,6 +6,8 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <algorithm>
+
 #include "platform/wide_strings.h"
 
 namespace quillane {
@@ -39,6 +41,7 @@ std::string enclosingFolder(const std::string& path) {
 
 class WindowsWorkspace final : public Workspace {
  public:
+  explicit WindowsWorkspace(AlertPresenter& alerts) : alerts_(alerts) {}
   ~WindowsWorkspace() override {
     if (comReady_) {
       CoUninitialize();
@@ -47,7 +50,7 @@ class WindowsWorkspace final : public Workspace {
 
   bool open(const FileURL& folder) override {
     initialiseCom();  // ShellExecuteW may hand the call to a shell extension that needs COM
-    return openFolder(windows::windowsPath(folder.path()));
+    return openOrSay(folder.path());
   }
 
   void reveal(const std::vector<FileURL>& items) override {
@@ -62,11 +65,22 @@ class WindowsWorkspace final : public Workspace {
           continue;
         }
       }
-      openFolder(windows::windowsPath(enclosingFolder(item.path())));
+      openOrSay(enclosingFolder(item.path()));
     }
   }
 
  private:
+  bool openOrSay(const std::string& folder) {
+    if (openFolder(windows::windowsPath(folder))) {
+      return true;
+    }
+    // The path as Windows writes it.
+    std::string shown = folder.size() == 2 ? folder + "/" : folder;
+    std::replace(shown.begin(), shown.end(), '/', '\\');
+    alerts_.runModal(kExplorerFailedTitle, AlertText(kExplorerFailedText).appendName(shown));
+    return false;
+  }
+
   void initialiseCom() {
     if (!comTried_) {
       comTried_ = true;
@@ -76,14 +90,15 @@ class WindowsWorkspace final : public Workspace {
     }
   }
 
+  AlertPresenter& alerts_;
   bool comTried_ = false;
   bool comReady_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<Workspace> makeWindowsWorkspace() {
-  return std::make_unique<WindowsWorkspace>();
+std::unique_ptr<Workspace> makeWindowsWorkspace(AlertPresenter& alerts) {
+  return std::make_unique<WindowsWorkspace>(alerts);
 }
 
 }  // namespace quillane

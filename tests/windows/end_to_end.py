@@ -6,8 +6,8 @@ in a fresh Wine prefix of the test's own, on an Xvfb display of its own, with a 
 
 The drive: a scratch folder mapped as G: (the prefix's dosdevices) and labelled "Google Drive"
 (Wine takes a drive's label from a .windows-label file in its root), holding My Drive; a second
-folder mapped as D:, labelled otherwise, that must never be taken for a drive. The account
-database sits under the prefix's LOCALAPPDATA. Windows are found and alerts read and dismissed by
+folder mapped as D:, labelled otherwise, that must never be taken for a drive unless Drive's own
+DefaultMountPoint setting names it. The account database sits under the prefix's LOCALAPPDATA. Windows are found and alerts read and dismissed by
 window_probe.exe, in the same prefix. Every process the test starts is ended by its PID, and
 wineserver -k ends the prefix's own, also when a check fails.
 """
@@ -55,8 +55,10 @@ class Wine:
             "USER": pwd.getpwuid(os.getuid()).pw_name,
             "WINEPREFIX": str(self.prefix),
             "WINEDEBUG": "-all",
-            # No Mono or Gecko installer window in a fresh prefix: Quillane uses neither.
-            "WINEDLLOVERRIDES": "mscoree,mshtml=",
+            # No Mono or Gecko installer window in a fresh prefix: Quillane uses neither. No
+            # desktop menus made of the Start menu's entries (Wine's winemenubuilder), which
+            # would write into the scratch HOME and HKCU\Software\Wine.
+            "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
             "LANG": "C.UTF-8",
         }
         self.counter = 0
@@ -134,10 +136,16 @@ class Wine:
         return pids
 
     def alert(self, timeout_ms=20000):
-        """The message of the next alert (dismissed with OK), or None."""
+        """The message of the next alert (dismissed with OK), or None; its icon ("warning",
+        "information", …) in self.icon."""
         code, out = self.run(PROBE, "alert", timeout_ms, timeout=timeout_ms / 1000 + 30)
         lines = [line for line in out.splitlines() if not line.startswith("wine:")]
+        self.icon = lines[1].removeprefix("icon: ") if code == 0 and len(lines) > 1 else None
         return lines[0] if code == 0 and lines else None
+
+    def windows_path(self, path):
+        """The Z: path of a Unix path, as Wine's programs take it."""
+        return "Z:" + str(path).replace("/", "\\")
 
     def reg_export(self, key):
         target = self.scratch / "export.reg"
@@ -229,14 +237,18 @@ def quillane_cases(wine, quillane):
     first = wine.alert()
     check(first is not None and first.startswith("Dossier introuvable sur cet ordinateur\\n\\n"),
           f"several links: first the unknown item's alert, by its French title ({first!r})")
+    check(wine.icon == "warning", f"several links: a failure's alert shows the warning icon "
+          f"({wine.icon})")
     check(not wine.explorer_titles(), "several links: nothing opens while an alert is up")
     second = wine.alert()
     check(second is not None and second.startswith("Aucun dossier Drive reconnu\\n\\n"),
           f"several links: then the unrecognised link's alert ({second!r})")
     third = wine.alert()
-    # The title from the drive, defanged: its direction override removed, the name isolated.
+    # The title from the drive, defanged: its direction override removed, the name between
+    # marks that the message box draws as nothing; "Chemin cherché :" kept on one line.
     check(third == "Dossier introuvable dans l'Explorateur de fichiers\\n\\n"
-          "Chemin cherché : \u2068My Drive\u2069 / \u2068Rapportfdp.exe\u2069",
+          "Chemin cherché\u00a0: \u200e\u202aMy Drive\u202c\u200e / "
+          "\u200e\u202aRapportfdp.exe\u202c\u200e",
           f"several links: then the not-on-disk alert, its Drive titles defanged ({third!r})")
     check(wine.wait_explorer("Vide"), "several links: the last one opens its folder")
     check(ended(run), "several links: quillane.exe exits with status 0")
@@ -249,6 +261,8 @@ def quillane_cases(wine, quillane):
     welcome = wine.alert()
     check(welcome is not None and welcome.startswith("Quillane est installé\\n\\n"),
           f"no link: the welcome ({welcome!r})")
+    check(wine.icon == "information", f"no link: the welcome shows the information icon "
+          f"({wine.icon})")
     check(welcome is not None and "dans la barre d'outils de votre navigateur" in welcome,
           "no link: the welcome names the browser's toolbar")
     check(ended(run), "no link: quillane.exe exits with status 0")
@@ -266,10 +280,61 @@ def drive_letter_cases(wine, quillane):
           f"no Drive letter: Drive not running, D: left alone ({message!r})")
     check(ended(run), "no Drive letter: quillane.exe exits with status 0")
 
+    # Drive's own setting names the letter: D:, whatever its label, holds the drive.
+    key = r"HKCU\Software\Google\DriveFS"
+    code, _ = wine.run("reg", "add", key, "/v", "DefaultMountPoint", "/t", "REG_SZ", "/d", "D",
+                       "/f")
+    check(code == 0, "DefaultMountPoint: set to D in HKCU")
+    run = wine.popen(quillane, "tessaline://open?id=projets")
+    check(wine.wait_explorer(PROJECTS), "DefaultMountPoint D: the folder opens on D:")
+    check(ended(run), "DefaultMountPoint D: quillane.exe exits with status 0")
+    wine.close_explorers()
+    code, _ = wine.run("reg", "delete", key, "/f")
+    check(code == 0, "DefaultMountPoint: its key removed")
+
+
+def wait_texts(wine, title, wanted, timeout=60):
+    """The texts of the window titled `title` once they hold `wanted`, or None."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        code, out = wine.run(PROBE, "texts", title)
+        if code == 0 and wanted in out:
+            return out
+        time.sleep(0.3)
+    print(f"      no window {title!r} with {wanted!r}; the windows: {wine.windows()}")
+    return None
+
+
+def installer_pages(wine):
+    """The installer run as a user runs it: its pages in French, each kept as a screenshot in
+    BUILD/screens for a look by hand; then ended by its PID, before it installs anything."""
+    screens = BUILD / "screens"
+    screens.mkdir(exist_ok=True)
+    setup = wine.popen(INSTALLER)
+    title = "Installation de Quillane"
+    pages = [("welcome", "Bienvenue dans le programme d'installation de Quillane", "&Suivant >"),
+             ("directory", "Choisissez le dossier d'installation", None)]
+    for name, wanted, button in pages:
+        texts = wait_texts(wine, title, wanted)
+        check(texts is not None, f"installer pages: the {name} page, in French")
+        shot = screens / f"installer-{name}.png"
+        shot.unlink(missing_ok=True)
+        subprocess.run(["import", "-display", wine.env["DISPLAY"], "-window", "root", str(shot)],
+                       timeout=60, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        check(shot.exists() and shot.stat().st_size > 0,
+              f"installer pages: the {name} page's screenshot ({shot.name})")
+        if button is not None and texts is not None:
+            wine.run(PROBE, "click", title, button)
+    setup.kill()
+    setup.wait()
+
 
 def installer_cases(wine, drive_root):
     local = wine.c_drive(f"C:\\users\\{wine.env['USER']}\\AppData\\Local")
     installed = local / "Programs" / "Quillane"
+    user_folder = wine.c_drive(f"C:\\users\\{wine.env['USER']}")
+    installer_pages(wine)
+    check(not installed.exists(), "installer pages: nothing installed when ended on a page")
     # A previous handler of the scheme, which the uninstaller must put back.
     wine.run("reg", "add", r"HKCU\Software\Classes\tessaline\shell\open\command", "/ve", "/d",
              r'"C:\Other\handler.exe" "%1"', "/f")
@@ -288,6 +353,31 @@ def installer_cases(wine, drive_root):
     _, protocol = wine.run("reg", "query", r"HKCU\Software\Classes\tessaline", "/v",
                            "URL Protocol")
     check("URL Protocol" in protocol, "installer: the URL Protocol value")
+
+    # The program that users get: stripped, named and versioned, with its manifest.
+    check((installed / "quillane.exe").read_bytes() == (BUILD / "dist" / "quillane.exe").read_bytes(),
+          "installer: the stripped quillane.exe installed")
+    version = INSTALLER.name.removeprefix("Quillane-").removesuffix("-setup.exe")
+    _, info = wine.run(PROBE, "version", wine.windows_path(installed / "quillane.exe"))
+    for line in ["FileDescription=Quillane", f"FileVersion={version}",
+                 f"ProductVersion={version}", f"Fixed={version}.0", "OriginalFilename=quillane.exe"]:
+        check(line in info.splitlines(), f"installed quillane.exe: version resource {line}")
+    check(any(line.startswith("CompanyName=") and len(line) > len("CompanyName=")
+              for line in info.splitlines()), "installed quillane.exe: version resource CompanyName")
+    _, manifest = wine.run(PROBE, "manifest", wine.windows_path(installed / "quillane.exe"))
+    for part in ['name="Microsoft.Windows.Common-Controls" version="6.0.0.0"',
+                 ">PerMonitorV2</dpiAwareness>", ">true</longPathAware>",
+                 'level="asInvoker"', '<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>']:
+        check(part in " ".join(manifest.split()), f"installed quillane.exe: manifest {part}")
+
+    # The Start menu's entry greets the user.
+    entries = list(user_folder.rglob("Start Menu/Programs/Quillane.lnk"))
+    check(len(entries) == 1, "installer: a Start menu entry")
+    if entries:
+        wine.run("start", "/unix", entries[0], timeout=60)
+        welcome = wine.alert()
+        check(welcome is not None and welcome.startswith("Quillane est installé\\n\\n"),
+              f"installer: the Start menu entry shows the welcome ({welcome!r})")
 
     # Wine 8's `start` looks a scheme up in the machine's classes only, not in the user's (a
     # real Windows merges both into HKEY_CLASSES_ROOT), so the test copies the command there to
@@ -319,6 +409,8 @@ def installer_cases(wine, drive_root):
     while time.monotonic() < deadline and (installed.exists() or prefix_processes(wine, b"Au_")):
         time.sleep(0.3)
     check(not installed.exists(), "uninstaller /S: the installed folder is gone")
+    check(not list(user_folder.rglob("Start Menu/Programs/Quillane.lnk")),
+          "uninstaller: the Start menu entry is gone")
     folders_after = sorted(str(p.relative_to(local)) for p in local.rglob("*"))
     check(folders_after == folders_before,
           f"uninstaller: %LOCALAPPDATA% as before ({set(folders_after) ^ set(folders_before)})")

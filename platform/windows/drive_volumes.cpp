@@ -1,0 +1,148 @@
+#include "platform/windows/drive_volumes.h"
+
+#include <windows.h>
+// windows.h first: the shell headers rely on its types.
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "platform/wide_strings.h"
+
+namespace quillane::windows {
+
+namespace {
+
+// A registry string value, expanded, or nothing when it is not set, not a string, or empty.
+std::optional<std::wstring> registryString(HKEY root, const wchar_t* key, const wchar_t* name) {
+  DWORD bytes = 0;
+  // REG_SZ takes a REG_EXPAND_SZ value too, expanded (asking for REG_EXPAND_SZ itself would
+  // require it unexpanded).
+  constexpr DWORD kFlags = RRF_RT_REG_SZ;
+  if (RegGetValueW(root, key, name, kFlags, nullptr, nullptr, &bytes) != ERROR_SUCCESS ||
+      bytes < sizeof(wchar_t)) {
+    return std::nullopt;
+  }
+  std::wstring value(bytes / sizeof(wchar_t), L'\0');
+  if (RegGetValueW(root, key, name, kFlags, nullptr, value.data(), &bytes) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  value.resize(wcsnlen(value.c_str(), value.size()));
+  return value.empty() ? std::nullopt : std::optional(std::move(value));
+}
+
+bool driveMayUse(const wchar_t* root) {
+  switch (GetDriveTypeW(root)) {
+    case DRIVE_FIXED:
+    case DRIVE_REMOTE:
+    case DRIVE_RAMDISK:
+      return true;
+    default:  // removable, optical, unknown, no root
+      return false;
+  }
+}
+
+// The answers of one scan, shared by the scan and its threads so that either may go first.
+struct Answers {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::optional<std::string>> labels;
+  size_t pending = 0;
+};
+
+void askLabel(const std::shared_ptr<Answers>& answers, size_t index, const std::wstring& root) {
+  SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, nullptr);
+  wchar_t label[MAX_PATH + 1] = {};
+  // A volume that fails is asked once more before it counts as not answering.
+  bool answered = false;
+  for (int attempt = 0; attempt < 2 && !answered; ++attempt) {
+    answered = GetVolumeInformationW(root.c_str(), label, MAX_PATH + 1, nullptr, nullptr, nullptr,
+                                     nullptr, 0) != 0;
+  }
+  const std::lock_guard<std::mutex> lock(answers->mutex);
+  if (answered) {
+    answers->labels[index] = utf8FromWide(label);
+  }
+  --answers->pending;
+  answers->changed.notify_one();
+}
+
+}  // namespace
+
+std::vector<std::string> SystemDriveReader::mountPointSettings() const {
+  struct Place {
+    HKEY root;
+    const wchar_t* key;
+  };
+  const Place kPlaces[] = {
+      {HKEY_LOCAL_MACHINE, L"Software\\Policies\\Google\\DriveFS"},
+      {HKEY_CURRENT_USER, L"Software\\Google\\DriveFS"},
+      {HKEY_LOCAL_MACHINE, L"Software\\Google\\DriveFS"},
+  };
+  std::vector<std::string> settings;
+  for (const Place& place : kPlaces) {
+    if (std::optional<std::wstring> value =
+            registryString(place.root, place.key, L"DefaultMountPoint")) {
+      settings.push_back(utf8FromWide(*value));
+    }
+  }
+  return settings;
+}
+
+std::vector<std::string> SystemDriveReader::driveLetters() const {
+  const DWORD letters = GetLogicalDrives();
+  std::vector<std::string> roots;
+  for (int letter = 0; letter < 26; ++letter) {
+    const wchar_t root[] = {static_cast<wchar_t>(L'A' + letter), L':', L'\\', L'\0'};
+    if ((letters & (1u << letter)) != 0 && driveMayUse(root)) {
+      roots.push_back(corePath(root));
+    }
+  }
+  return roots;
+}
+
+std::vector<std::optional<std::string>> SystemDriveReader::volumeLabels(
+    const std::vector<std::string>& roots) const {
+  return volumeLabelsWithin(roots, kVolumeAnswerWait);
+}
+
+std::vector<std::optional<std::string>> volumeLabelsWithin(const std::vector<std::string>& roots,
+                                                           std::chrono::milliseconds wait) {
+  const auto answers = std::make_shared<Answers>();
+  answers->labels.resize(roots.size());
+  answers->pending = roots.size();
+  for (size_t index = 0; index < roots.size(); ++index) {
+    const std::wstring root = windowsPath(roots[index]);
+    try {
+      std::thread(askLabel, answers, index, root).detach();
+    } catch (const std::system_error&) {
+      askLabel(answers, index, root);  // no thread to be had: ask here, unbounded
+    }
+  }
+  std::unique_lock<std::mutex> lock(answers->mutex);
+  answers->changed.wait_for(lock, wait, [&] { return answers->pending == 0; });
+  return answers->labels;
+}
+
+std::optional<FileURL> localAppDataFolder() {
+  PWSTR known = nullptr;
+  if (SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &known) == S_OK) {
+    FileURL folder(corePath(known), true);
+    CoTaskMemFree(known);
+    return folder;
+  }
+  CoTaskMemFree(known);
+  const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", nullptr, 0);
+  if (length == 0) {
+    return std::nullopt;
+  }
+  std::wstring value(length, L'\0');
+  value.resize(GetEnvironmentVariableW(L"LOCALAPPDATA", value.data(), length));
+  return value.empty() ? std::nullopt : std::optional<FileURL>(FileURL(corePath(value), true));
+}
+
+}  // namespace quillane::windows
