@@ -489,6 +489,33 @@ TEST(MirrorModeTest, TheMirroredFolderIsAMyDriveOfItsOwn) {
   });
 }
 
+// A platform's own layout (Windows: the accounts under %LOCALAPPDATA%\Google\DriveFS, no mount
+// when My Drive is mirrored) gets the mirrored folders from beside its account folders.
+TEST(MirrorModeTest, APlatformsLayoutGetsTheMirroredFolders) {
+  class NoMountLayout final : public DriveLayout {
+   public:
+    explicit NoMountLayout(FileURL accounts) : accounts_(std::move(accounts)) {}
+    FileURL accountsFolder() const override { return accounts_; }
+    std::vector<FileURL> driveMounts() const override { return {}; }
+
+   private:
+    FileURL accounts_;
+  };
+  RealHome home;
+  const ScratchDir& h = home.home();
+  home.make({"Users/zoe/My Drive/Projects/"});
+  h.makeFolder("Local/Google/DriveFS/acct");
+  rootsDatabase().write(h.at("Local/Google/DriveFS/acct/metadata_sqlite_db"),
+                        DriveFsLayout::real());
+  testing::writeRootPreferences(h.at("Local/Google/DriveFS/root_preference_sqlite.db"),
+                                {{"My Drive", std::nullopt, h.at("Users/zoe/My Drive")}});
+  const NoMountLayout layout(h.url("Local/Google/DriveFS"));
+  const DriveResolver resolver(home.fm(), &layout);
+  EXPECT_EQ(resolver.resolve("root"), ResolveResult::exact(h.url("Users/zoe/My Drive")));
+  EXPECT_EQ(resolver.resolve("own-projects"),
+            ResolveResult::exact(h.url("Users/zoe/My Drive/Projects")));
+}
+
 // Which rows of `roots` are My Drive folders, and which of their paths is read.
 TEST(MirrorModeTest, OnlyAbsoluteFoldersOfMyDriveRowsCount) {
   RealHome home;
