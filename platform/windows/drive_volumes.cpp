@@ -35,14 +35,17 @@ std::optional<std::wstring> registryString(HKEY root, const wchar_t* key, const 
   return value.empty() ? std::nullopt : std::optional(std::move(value));
 }
 
+// Whether Drive may have put its drive at `root`: anything but a removable drive (a floppy, a
+// card reader, a USB stick), an optical drive, or a root that is not there. A type that Windows
+// cannot tell is kept: it is not known to be one of those.
 bool driveMayUse(const wchar_t* root) {
   switch (GetDriveTypeW(root)) {
-    case DRIVE_FIXED:
-    case DRIVE_REMOTE:
-    case DRIVE_RAMDISK:
-      return true;
-    default:  // removable, optical, unknown, no root
+    case DRIVE_REMOVABLE:
+    case DRIVE_CDROM:
+    case DRIVE_NO_ROOT_DIR:
       return false;
+    default:  // fixed, network, RAM disk, unknown
+      return true;
   }
 }
 

@@ -21,8 +21,9 @@ class SystemDriveReader final : public WindowsDriveSystem {
   // HKLM\Software\Policies\Google\DriveFS, HKCU\Software\Google\DriveFS and
   // HKLM\Software\Google\DriveFS, in that order, each when it is set and not empty.
   std::vector<std::string> mountPointSettings() const override;
-  // The letters of GetLogicalDrives whose type (GetDriveTypeW) is a fixed, network or RAM disk:
-  // never a removable, optical or unknown one, and no volume is asked anything yet.
+  // The letters of GetLogicalDrives whose type (GetDriveTypeW) Drive may use: never a removable
+  // or optical drive, nor a root that is not there (an unknown type is kept); no volume is asked
+  // anything yet.
   std::vector<std::string> driveLetters() const override;
   // volumeLabelsWithin(roots, kVolumeAnswerWait).
   std::vector<std::optional<std::string>> volumeLabels(

@@ -76,7 +76,8 @@ TEST(DriveVolumesTest, TheLettersDriveMayUseAndTheLabelsThatAnswer) {
   EXPECT_NE(std::find(letters.begin(), letters.end(), "C:"), letters.end());
   for (const std::string& letter : letters) {
     const UINT type = GetDriveTypeW(windowsPath(letter).c_str());
-    EXPECT_TRUE(type == DRIVE_FIXED || type == DRIVE_REMOTE || type == DRIVE_RAMDISK) << letter;
+    EXPECT_TRUE(type != DRIVE_REMOVABLE && type != DRIVE_CDROM && type != DRIVE_NO_ROOT_DIR)
+        << letter;
   }
   // A letter with no volume does not answer; the system drive does, in order.
   const std::string absent = unusedLetter();
