@@ -23,6 +23,7 @@ set(QUILLANE_POSIX_FILES_SOURCES
 set(QUILLANE_PLATFORM_SOURCES
   platform/activation_token.cpp
   platform/alert_name_display.cpp
+  platform/french_spacing.cpp
   platform/link.cpp
   platform/link_query.cpp
   platform/terminal_services.cpp

@@ -20,6 +20,7 @@ set(QUILLANE_TEST_PLATFORM_SOURCES
   tests/platform/terminal_services_test.cpp
   tests/platform/activation_token_test.cpp
   tests/platform/alert_name_display_test.cpp
+  tests/platform/french_spacing_test.cpp
 )
 
 set(QUILLANE_TEST_RESOLVER_SOURCES

@@ -10,7 +10,6 @@ namespace quillane {
 
 namespace {
 
-constexpr char kNoBreakSpace[] = "\u00A0";
 constexpr char kZeroWidthSpace[] = "\u200B";
 
 std::string escaped(const std::string& text) {
@@ -20,33 +19,7 @@ std::string escaped(const std::string& text) {
   return out;
 }
 
-bool startsWithAny(std::string_view text, std::initializer_list<std::string_view> prefixes) {
-  for (const std::string_view prefix : prefixes) {
-    if (text.substr(0, prefix.size()) == prefix) {
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
-
-std::string typeset(const std::string& wording) {
-  std::string out;
-  const std::string_view text(wording);
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == ' ') {
-      const bool afterOpening = std::string_view(out).ends_with("\u00AB");
-      const bool beforeClosing = startsWithAny(text.substr(i + 1), {"\u00BB", ":", ";", "?", "!"});
-      if (afterOpening || beforeClosing) {
-        out += kNoBreakSpace;
-        continue;
-      }
-    }
-    out.push_back(text[i]);
-  }
-  return out;
-}
 
 std::string withClusterBreaks(const std::string& name) {
   if (!g_utf8_validate(name.c_str(), static_cast<gssize>(name.size()), nullptr)) {
@@ -76,14 +49,14 @@ std::string withClusterBreaks(const std::string& name) {
 
 std::string headingMarkup(const std::string& title) {
   return "<span weight=\"bold\" size=\"larger\" insert_hyphens=\"false\">" +
-         escaped(typeset(title)) + "</span>";
+         escaped(typesetWording(title)) + "</span>";
 }
 
 std::string textMarkup(const AlertText& shown) {
   std::string out = "<span insert_hyphens=\"false\">";
   for (const AlertText::Piece& piece : shown.pieces) {
     out += piece.isName ? "<b>" + escaped(withClusterBreaks(piece.text)) + "</b>"
-                        : escaped(typeset(piece.text));
+                        : escaped(typesetWording(piece.text));
   }
   return out + "</span>";
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/desktop_services.h"
+#include "platform/french_spacing.h"
 
 namespace quillane {
 
@@ -12,11 +13,6 @@ namespace quillane {
 // of a hundred joining characters would otherwise stand as one unbreakable glyph wider than the
 // screen.
 inline constexpr int kMaxClusterCharacters = 16;
-
-// `wording` (the application's own, UTF-8) typeset for the dialog: a space next to a guillemet or
-// before ":", ";", "?" and "!" becomes a no-break space, as French typography keeps them, so that
-// no « or » stands alone at the start or end of a line. Only what is shown changes.
-std::string typeset(const std::string& wording);
 
 // `name` (already made harmless by shownName) with a ZERO WIDTH SPACE wherever a grapheme cluster,
 // as Pango finds them, reaches kMaxClusterCharacters.

@@ -58,30 +58,7 @@ bool startsRightToLeft(std::string_view name) {
   return false;
 }
 
-bool startsWithAny(std::string_view text, std::initializer_list<std::string_view> prefixes) {
-  for (const std::string_view prefix : prefixes) {
-    if (text.starts_with(prefix)) {
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
-
-std::string typesetWording(const std::string& wording) {
-  std::string out;
-  const std::string_view text(wording);
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == ' ' && (std::string_view(out).ends_with("\u00AB") ||
-                           startsWithAny(text.substr(i + 1), {"\u00BB", ":", ";", "?", "!"}))) {
-      out += "\u00A0";
-      continue;
-    }
-    out.push_back(text[i]);
-  }
-  return out;
-}
 
 std::string markedName(const std::string& shownName) {
   std::string_view name(shownName);

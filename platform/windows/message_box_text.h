@@ -9,9 +9,8 @@
 //   script), the name, POP DIRECTIONAL FORMATTING and LEFT-TO-RIGHT MARK. The name holds no
 //   directional character of its own (shownName removed them), so the embedding ends where it
 //   should, and the marks outside keep the wording's spaces and slashes in the wording's order.
-// - The application's own wording is typeset as on Linux: a space after « or before », ":",
-//   ";", "?" or "!" becomes a no-break space (U+00A0), so that no guillemet stands alone at the
-//   start or end of a line. Only the box's text changes; names are left as they are.
+// - The application's own wording is typeset as in every shell (platform/french_spacing.h): only
+//   the box's text changes; names are left as they are.
 //
 // Pure functions; any thread.
 #pragma once
@@ -19,11 +18,9 @@
 #include <string>
 
 #include "platform/desktop_services.h"
+#include "platform/french_spacing.h"
 
 namespace quillane::windows {
-
-// `wording` with the no-break spaces above (UTF-8).
-std::string typesetWording(const std::string& wording);
 
 // `name` as shownName gives it (between U+2068 and U+2069), between the marks above instead.
 std::string markedName(const std::string& shownName);

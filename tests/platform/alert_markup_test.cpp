@@ -23,13 +23,6 @@ std::string repeated(const std::string& text, int times) {
   return out;
 }
 
-TEST(AlertMarkupTest, SpacesAtGuillemetsAndBeforeHighPunctuationDoNotBreak) {
-  EXPECT_EQ(typeset("le bouton « Quillane » dans"), "le bouton «\u00A0Quillane\u00A0» dans");
-  EXPECT_EQ(typeset("Chemin cherché : A / B"), "Chemin cherché\u00A0: A / B");
-  EXPECT_EQ(typeset("Prêt ? Oui ! Non ; bon"), "Prêt\u00A0? Oui\u00A0! Non\u00A0; bon");
-  EXPECT_EQ(typeset("«»  a"), "«»  a");
-}
-
 // One cluster of 120 Hangul leading consonants stood as one glyph twice the screen's width.
 TEST(AlertMarkupTest, OnlyClustersLongerThanTheBoundAreBroken) {
   const std::string jamo = "\u1100";

@@ -10,24 +10,6 @@ namespace {
 
 constexpr char kNbsp[] = "\u00A0";
 
-TEST(MessageBoxTextTest, WordingKeepsGuillemetsAndPunctuationWithTheirWords) {
-  struct Case {
-    std::string wording;
-    std::string typeset;
-  } cases[] = {
-      {"dans \u00AB Partag\u00E9 avec moi \u00BB.",
-       std::string("dans \u00AB") + kNbsp + "Partag\u00E9 avec moi" + kNbsp + "\u00BB."},
-      {"Chemin cherch\u00E9 : ", std::string("Chemin cherch\u00E9") + kNbsp + ": "},
-      {"Vraiment ? Oui ! a ; b",
-       std::string("Vraiment") + kNbsp + "? Oui" + kNbsp + "! a" + kNbsp + "; b"},
-      {"a  b", "a  b"},  // other spaces stay
-      {"", ""},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(typesetWording(c.wording), c.typeset) << c.wording;
-  }
-}
-
 TEST(MessageBoxTextTest, NamesStandBetweenMarksInTheirOwnDirection) {
   EXPECT_EQ(markedName("\u2068Projets\u2069"), "\u200E\u202AProjets\u202C\u200E");
   EXPECT_EQ(markedName("\u2068\u05E4\u05E8\u05D5\u05D9\u05E7\u05D8 1\u2069"),  // Hebrew first
