@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/native_files.h"
+#include "resolver/database_file.h"
 
 namespace quillane::doctor {
 
@@ -45,7 +46,7 @@ bool Schema::readable(std::string_view table,
   });
 }
 
-DatabaseFiles databaseFiles(const std::string& path) {
+DatabaseFiles databaseFiles(const FileSystem& fm, const std::string& path) {
   DatabaseFiles files;
   files.wal = !entryIsMissing(path + "-wal");
   files.shm = !entryIsMissing(path + "-shm");
@@ -56,18 +57,14 @@ DatabaseFiles databaseFiles(const std::string& path) {
       std::equal(std::begin(kMagic), std::end(kMagic), header.begin())) {
     files.headerJournalMode = header[18] == 2 && header[19] == 2 ? "wal" : "rollback";
   }
-  for (const std::string& part : {path, path + "-wal"}) {
-    files.bytes += fileSize(part).value_or(0);
-  }
+  files.sideFiles = sideFilesOf(fm, path);
+  files.contentBytes = databaseContentBytes(path);
   return files;
 }
 
 ReadOnlyDatabase::ReadOnlyDatabase(const std::string& path, const DatabaseFiles& files)
-    : heap_(heapLimitBytes(files.bytes)), budgetMs_(queryBudgetMs(files.bytes)) {
-  // The same choice as the lookup's: a WAL database without its -wal is read as immutable.
-  const SideFiles sideFiles =
-      files.headerJournalMode == "wal" && !files.wal ? SideFiles::walWithoutLog : SideFiles::other;
-  connection_ = openAccountDatabase(path, sideFiles);
+    : heap_(heapLimitBytes(files.contentBytes)), budgetMs_(queryBudgetMs(files.contentBytes)) {
+  connection_ = openAccountDatabase(path, files.sideFiles);
   if (connection_) {
     lockWait_.emplace(connection_.get());
   }

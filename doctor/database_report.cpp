@@ -30,10 +30,15 @@ std::string countText(const std::optional<std::int64_t>& count, ReadOnlyDatabase
 // The files, the journal mode and the connection; true when the schema could be read.
 std::optional<Schema> reportFilesAndSchema(Report& report, ReadOnlyDatabase& db,
                                            const DatabaseFiles& files) {
-  report.field("size", std::to_string(files.bytes) + " bytes (the file and its -wal)");
+  report.field("holds", std::to_string(files.contentBytes) +
+                            " bytes (what the database holds: its pages in use and its -wal, by "
+                            "which Quillane sizes its bounds)");
   report.field("side files", "-wal " + yesNo(files.wal) + ", -shm " + yesNo(files.shm) +
                                  ", -journal " + yesNo(files.journal));
   report.field("journal mode (header)", files.headerJournalMode.value_or("not a SQLite file"));
+  report.field("read by Quillane", files.sideFiles == SideFiles::walWithoutLog
+                                       ? "as it stands (a WAL database without its -wal)"
+                                       : "with its side files");
   if (!db.isOpen()) {
     report.field("read-only connection", "does not open");
     return std::nullopt;
@@ -234,9 +239,10 @@ std::string corePath(std::string path) {
 
 }  // namespace
 
-void reportMetadataDatabase(Report& report, const NameMask& mask, const std::string& path) {
+void reportMetadataDatabase(Report& report, const NameMask& mask, const FileSystem& fm,
+                            const std::string& path) {
   report.section("database " + mask.location(path));
-  const DatabaseFiles files = databaseFiles(path);
+  const DatabaseFiles files = databaseFiles(fm, path);
   ReadOnlyDatabase db(path, files);
   const std::optional<Schema> schema = reportFilesAndSchema(report, db, files);
   if (!schema) {
@@ -246,10 +252,10 @@ void reportMetadataDatabase(Report& report, const NameMask& mask, const std::str
   reportMyDriveRoot(report, mask, db, *schema);
 }
 
-void reportRootPreferences(Report& report, const NameMask& mask, const std::string& path,
-                           std::vector<std::string>& rootFolders) {
+void reportRootPreferences(Report& report, const NameMask& mask, const FileSystem& fm,
+                           const std::string& path, std::vector<std::string>& rootFolders) {
   report.section("root preferences " + mask.location(path));
-  const DatabaseFiles files = databaseFiles(path);
+  const DatabaseFiles files = databaseFiles(fm, path);
   ReadOnlyDatabase db(path, files);
   const std::optional<Schema> schema = reportFilesAndSchema(report, db, files);
   if (!schema) {

@@ -12,6 +12,7 @@
 
 #include "doctor/masking.h"
 #include "doctor/report.h"
+#include "platform/file_system.h"
 
 namespace quillane::doctor {
 
@@ -34,13 +35,14 @@ inline constexpr EditorType kEditorTypes[] = {
     {"application/vnd.google-apps.jam", ".gjam"},
 };
 
-// Adds the section of the account database at `path` to `report`.
-void reportMetadataDatabase(Report& report, const NameMask& mask, const std::string& path);
+// Adds the section of the account database at `path` to `report`; `fm` is the resolver's.
+void reportMetadataDatabase(Report& report, const NameMask& mask, const FileSystem& fm,
+                            const std::string& path);
 
 // Adds the section of the root preferences at `path` to `report`. Each root's folder that is an
 // absolute path (root_path, else last_seen_absolute_path) is appended to `rootFolders`, as the
 // core writes paths ("/" between components), whether or not it exists.
-void reportRootPreferences(Report& report, const NameMask& mask, const std::string& path,
-                           std::vector<std::string>& rootFolders);
+void reportRootPreferences(Report& report, const NameMask& mask, const FileSystem& fm,
+                           const std::string& path, std::vector<std::string>& rootFolders);
 
 }  // namespace quillane::doctor

@@ -95,11 +95,11 @@ std::string doctorReport(const DoctorPlatform& platform, const DoctorOptions& op
   report.field(kRootPreferencesName, std::to_string(rootPreferences.size()));
 
   for (const std::string& database : databases) {
-    reportMetadataDatabase(report, mask, database);
+    reportMetadataDatabase(report, mask, platform.fm, database);
   }
   std::vector<std::string> rootFolders;
   for (const std::string& preferences : rootPreferences) {
-    reportRootPreferences(report, mask, preferences, rootFolders);
+    reportRootPreferences(report, mask, platform.fm, preferences, rootFolders);
   }
   reportMounts(report, mask, resolver, mounts);
   reportMirroredRoots(report, mask, rootFolders);

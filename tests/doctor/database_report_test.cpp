@@ -113,6 +113,7 @@ TEST(DoctorDatabaseReport, WalDatabaseHeldByALiveWriterIsReadWithItsCommitsAndLe
   EXPECT_EQ(snapshot(home.path()), before);
   EXPECT_THAT(report, HasSubstr("side files: -wal yes, -shm yes, -journal no\n"));
   EXPECT_THAT(report, HasSubstr("journal mode (header): wal\n"));
+  EXPECT_THAT(report, HasSubstr("read by Quillane: with its side files\n"));
   EXPECT_THAT(report, HasSubstr("journal mode (connection): wal\n"));
   EXPECT_THAT(report, HasSubstr("read-only connection: opens\n"));
   EXPECT_THAT(report, HasSubstr("items: 9\n"));
@@ -126,7 +127,25 @@ TEST(DoctorDatabaseReport, WalDatabaseWithoutItsLogIsReadAsItStands) {
   const std::string report = section(doctorText(home), "database");
   EXPECT_EQ(snapshot(home.path()), before);
   EXPECT_THAT(report, HasSubstr("side files: -wal no, -shm no, -journal no\n"));
-  EXPECT_THAT(report, HasSubstr("journal mode (header): wal\n"));
+  EXPECT_THAT(report,
+              HasSubstr("journal mode (header): wal\n"
+                        "read by Quillane: as it stands (a WAL database without its -wal)\n"));
+  EXPECT_THAT(report, HasSubstr("items: 8\n"));
+}
+
+TEST(DoctorDatabaseReport, SizeIsWhatTheDatabaseHoldsNotWhatTheFileClaims) {
+  ScratchDir home;
+  makeRealLayoutHome(home);
+  const std::string path = home.at(kDatabase);
+  const std::uintmax_t pages = std::filesystem::file_size(path);
+  // A file grown past its pages, as a sparse file claims any size: the lookup's bounds go by the
+  // pages that its header counts, and so does the size reported.
+  std::filesystem::resize_file(path, pages + (std::uintmax_t{1} << 30));
+  const std::string report = section(doctorText(home), "database");
+  EXPECT_EQ(lineStartingWith(report, "holds: "),
+            "holds: " + std::to_string(pages) +
+                " bytes (what the database holds: its pages in use and its -wal, by which "
+                "Quillane sizes its bounds)");
   EXPECT_THAT(report, HasSubstr("items: 8\n"));
 }
 
