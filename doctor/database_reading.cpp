@@ -148,7 +148,7 @@ std::optional<Schema> ReadOnlyDatabase::schema() {
   }
   Schema schema;
   for (const std::vector<Value>& row : *tables) {
-    Table table{row[0].text.value_or(""), row[1].text.value_or(""), {}};
+    Table table{row[0].text.value_or(""), row[1].text.value_or(""), {}, {}};
     if (table.type == "table") {
       const auto columns = rows(
           "SELECT name, type, \"notnull\", pk, hidden FROM pragma_table_xinfo(?1, 'main') ORDER BY "
@@ -161,6 +161,29 @@ std::optional<Schema> ReadOnlyDatabase::schema() {
         table.columns.push_back({column[0].text.value_or(""), column[1].text.value_or(""),
                                  column[2].integer != 0, static_cast<int>(column[3].integer),
                                  static_cast<int>(column[4].integer)});
+      }
+      const auto indexes = rows(
+          "SELECT name, \"unique\", origin, partial FROM pragma_index_list(?1, 'main') ORDER BY "
+          "name",
+          {table.name}, 10000);
+      if (!indexes) {
+        return std::nullopt;
+      }
+      for (const std::vector<Value>& row : *indexes) {
+        Index index{row[0].text.value_or(""),
+                    row[1].integer != 0,
+                    row[2].text.value_or(""),
+                    row[3].integer != 0,
+                    {}};
+        const auto keyColumns = rows(
+            "SELECT name FROM pragma_index_info(?1, 'main') ORDER BY seqno", {index.name}, 10000);
+        if (!keyColumns) {
+          return std::nullopt;
+        }
+        for (const std::vector<Value>& column : *keyColumns) {
+          index.columns.push_back(column[0].text.value_or(""));
+        }
+        table.indexes.push_back(std::move(index));
       }
     }
     schema.tables.push_back(std::move(table));

@@ -31,10 +31,19 @@ struct Column {
   int hidden = 0;      // 0 plain, 1 hidden (virtual table), 2 or 3 generated
 };
 
+struct Index {
+  std::string name;
+  bool unique = false;
+  std::string origin;                // "c" (CREATE INDEX), "u" (UNIQUE), "pk" (PRIMARY KEY)
+  bool partial = false;              // it has a WHERE clause
+  std::vector<std::string> columns;  // in key order; "" for an expression
+};
+
 struct Table {
   std::string name;
   std::string type;             // "table", "view", "virtual", "shadow"
   std::vector<Column> columns;  // read for ordinary tables only
+  std::vector<Index> indexes;   // the same (an INTEGER PRIMARY KEY is the rowid: no index)
 };
 
 struct Schema {

@@ -19,20 +19,14 @@ namespace quillane::doctor {
 // The MIME type of a Drive shortcut.
 inline constexpr char kShortcutMimeType[] = "application/vnd.google-apps.shortcut";
 
-// The Google editors' files, each with the extension that its file bears on disk.
-struct EditorType {
-  const char* mimeType;
-  const char* extension;
-};
-inline constexpr EditorType kEditorTypes[] = {
-    {"application/vnd.google-apps.document", ".gdoc"},
-    {"application/vnd.google-apps.spreadsheet", ".gsheet"},
-    {"application/vnd.google-apps.presentation", ".gslides"},
-    {"application/vnd.google-apps.drawing", ".gdraw"},
-    {"application/vnd.google-apps.form", ".gform"},
-    {"application/vnd.google-apps.map", ".gmap"},
-    {"application/vnd.google-apps.site", ".gsite"},
-    {"application/vnd.google-apps.jam", ".gjam"},
+// The MIME types of the Google editors' files (Docs, Sheets, Slides, Drawings, Forms, My Maps,
+// Sites, Jamboard); the extension each bears on disk is the resolver's (editorExtension,
+// resolver/editor_files.h).
+inline constexpr const char* kEditorMimeTypes[] = {
+    "application/vnd.google-apps.document",     "application/vnd.google-apps.spreadsheet",
+    "application/vnd.google-apps.presentation", "application/vnd.google-apps.drawing",
+    "application/vnd.google-apps.form",         "application/vnd.google-apps.map",
+    "application/vnd.google-apps.site",         "application/vnd.google-apps.jam",
 };
 
 // Adds the section of the account database at `path` to `report`; `fm` is the resolver's.

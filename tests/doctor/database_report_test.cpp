@@ -57,6 +57,7 @@ TEST(DoctorDatabaseReport, TwoTableDatabasesGiveWhatTheyHoldAndSayWhatTheyLack) 
   EXPECT_THAT(two, HasSubstr("read-only connection: opens\n"));
   EXPECT_THAT(two, HasSubstr("table \"items\" (table, 8 columns)\n"));
   EXPECT_THAT(two, HasSubstr("\"stable_id\" \"INTEGER\", primary key 1\n"));
+  EXPECT_THAT(two, HasSubstr("index \"items_by_id\" on \"id\", made by CREATE INDEX\n"));
   EXPECT_THAT(two, HasSubstr("items: 2\n"));
   EXPECT_THAT(two, HasSubstr("folders: 2\n"));
   EXPECT_THAT(two, HasSubstr("items without a parent: 1\n"));
@@ -78,11 +79,16 @@ TEST(DoctorDatabaseReport, RealLayoutCountsShortcutsEditorFilesAndOwnership) {
            "\"stable_id\" \"INTEGER\", not null, primary key 1\n",
            "\"parent_stable_id\" \"INTEGER\", not null, primary key 2\n",
            "table \"shortcut_details\" (table, 3 columns)\n",
+           // Drive for desktop's keys, as the lookup's plan has them.
+           "index \"sqlite_autoindex_items_1\" on \"id\", unique, for a UNIQUE constraint\n",
+           "index \"sqlite_autoindex_stable_parents_1\" on \"item_stable_id\", "
+           "\"parent_stable_id\", unique, for the primary key\n",
            "items: 8\n",
            "folders: 5\n",
            "trashed items: 1\n",
            "items without a parent: 3\n",
            "shortcuts (mime type): 1\n",
+           "shortcuts marked as folders: 0\n",
            "shortcut_details rows: 1\n",
            "shortcut targets in items: 1\n",
            "editor files application/vnd.google-apps.document: 1, with .gdoc in local_title: 0\n",
