@@ -102,7 +102,7 @@ std::string doctorReport(const DoctorPlatform& platform, const DoctorOptions& op
     reportRootPreferences(report, mask, platform.fm, preferences, rootFolders);
   }
   reportMounts(report, mask, resolver, mounts);
-  reportMirroredRoots(report, mask, rootFolders);
+  reportMirroredRoots(report, mask, rootFolders, resolver.mirroredMyDrives());
   if (platform.volumes) {
     reportVolumes(report, *platform.volumes);
   }
