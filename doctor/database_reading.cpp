@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/native_files.h"
+#include "resolver/database_file.h"
 
 namespace quillane::doctor {
 
@@ -45,7 +46,7 @@ bool Schema::readable(std::string_view table,
   });
 }
 
-DatabaseFiles databaseFiles(const std::string& path) {
+DatabaseFiles databaseFiles(const FileSystem& fm, const std::string& path) {
   DatabaseFiles files;
   files.wal = !entryIsMissing(path + "-wal");
   files.shm = !entryIsMissing(path + "-shm");
@@ -56,18 +57,14 @@ DatabaseFiles databaseFiles(const std::string& path) {
       std::equal(std::begin(kMagic), std::end(kMagic), header.begin())) {
     files.headerJournalMode = header[18] == 2 && header[19] == 2 ? "wal" : "rollback";
   }
-  for (const std::string& part : {path, path + "-wal"}) {
-    files.bytes += fileSize(part).value_or(0);
-  }
+  files.sideFiles = sideFilesOf(fm, path);
+  files.contentBytes = databaseContentBytes(path);
   return files;
 }
 
 ReadOnlyDatabase::ReadOnlyDatabase(const std::string& path, const DatabaseFiles& files)
-    : heap_(heapLimitBytes(files.bytes)), budgetMs_(queryBudgetMs(files.bytes)) {
-  // The same choice as the lookup's: a WAL database without its -wal is read as immutable.
-  const SideFiles sideFiles =
-      files.headerJournalMode == "wal" && !files.wal ? SideFiles::walWithoutLog : SideFiles::other;
-  connection_ = openAccountDatabase(path, sideFiles);
+    : heap_(heapLimitBytes(files.contentBytes)), budgetMs_(queryBudgetMs(files.contentBytes)) {
+  connection_ = openAccountDatabase(path, files.sideFiles);
   if (connection_) {
     lockWait_.emplace(connection_.get());
   }
@@ -151,7 +148,7 @@ std::optional<Schema> ReadOnlyDatabase::schema() {
   }
   Schema schema;
   for (const std::vector<Value>& row : *tables) {
-    Table table{row[0].text.value_or(""), row[1].text.value_or(""), {}};
+    Table table{row[0].text.value_or(""), row[1].text.value_or(""), {}, {}};
     if (table.type == "table") {
       const auto columns = rows(
           "SELECT name, type, \"notnull\", pk, hidden FROM pragma_table_xinfo(?1, 'main') ORDER BY "
@@ -164,6 +161,29 @@ std::optional<Schema> ReadOnlyDatabase::schema() {
         table.columns.push_back({column[0].text.value_or(""), column[1].text.value_or(""),
                                  column[2].integer != 0, static_cast<int>(column[3].integer),
                                  static_cast<int>(column[4].integer)});
+      }
+      const auto indexes = rows(
+          "SELECT name, \"unique\", origin, partial FROM pragma_index_list(?1, 'main') ORDER BY "
+          "name",
+          {table.name}, 10000);
+      if (!indexes) {
+        return std::nullopt;
+      }
+      for (const std::vector<Value>& row : *indexes) {
+        Index index{row[0].text.value_or(""),
+                    row[1].integer != 0,
+                    row[2].text.value_or(""),
+                    row[3].integer != 0,
+                    {}};
+        const auto keyColumns = rows(
+            "SELECT name FROM pragma_index_info(?1, 'main') ORDER BY seqno", {index.name}, 10000);
+        if (!keyColumns) {
+          return std::nullopt;
+        }
+        for (const std::vector<Value>& column : *keyColumns) {
+          index.columns.push_back(column[0].text.value_or(""));
+        }
+        table.indexes.push_back(std::move(index));
       }
     }
     schema.tables.push_back(std::move(table));

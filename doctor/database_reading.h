@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "resolver/account_connection.h"
 #include "resolver/lookup_limits.h"
 
@@ -30,10 +31,19 @@ struct Column {
   int hidden = 0;      // 0 plain, 1 hidden (virtual table), 2 or 3 generated
 };
 
+struct Index {
+  std::string name;
+  bool unique = false;
+  std::string origin;                // "c" (CREATE INDEX), "u" (UNIQUE), "pk" (PRIMARY KEY)
+  bool partial = false;              // it has a WHERE clause
+  std::vector<std::string> columns;  // in key order; "" for an expression
+};
+
 struct Table {
   std::string name;
   std::string type;             // "table", "view", "virtual", "shadow"
   std::vector<Column> columns;  // read for ordinary tables only
+  std::vector<Index> indexes;   // the same (an INTEGER PRIMARY KEY is the rowid: no index)
 };
 
 struct Schema {
@@ -44,7 +54,8 @@ struct Schema {
   bool readable(std::string_view table, std::initializer_list<std::string_view> columns) const;
 };
 
-// The side files that stand beside a database, and the journal mode that its header states.
+// The side files that stand beside a database, the journal mode that its header states, and what
+// the lookup makes of the file before it opens it.
 struct DatabaseFiles {
   bool wal = false;
   bool shm = false;
@@ -52,10 +63,15 @@ struct DatabaseFiles {
   // From bytes 18 and 19 of the header: "wal", "rollback", or nothing when the file does not
   // start with SQLite's header.
   std::optional<std::string> headerJournalMode;
-  std::uint64_t bytes = 0;  // the file and its -wal
+  // How the lookup opens it (sideFilesOf, resolver/database_file.h).
+  SideFiles sideFiles = SideFiles::other;
+  // What the database holds (databaseContentBytes, resolver/lookup_limits.h), which sizes the
+  // heap limit and the query budget.
+  std::uint64_t contentBytes = 0;
 };
 
-DatabaseFiles databaseFiles(const std::string& path);
+// The files of the database at `path`, the -wal's presence as `fm` sees it.
+DatabaseFiles databaseFiles(const FileSystem& fm, const std::string& path);
 
 // A value a query gave: text (nothing for NULL) or an integer.
 struct Value {
@@ -66,7 +82,8 @@ struct Value {
 
 class ReadOnlyDatabase {
  public:
-  // Opens `path` read-only, as an account's database is opened by the lookup.
+  // Opens `path` read-only, as an account's database is opened by the lookup: as `files` says
+  // (its side files, and the bounds of what it holds).
   ReadOnlyDatabase(const std::string& path, const DatabaseFiles& files);
   ReadOnlyDatabase(const ReadOnlyDatabase&) = delete;
   ReadOnlyDatabase& operator=(const ReadOnlyDatabase&) = delete;

@@ -7,6 +7,8 @@
 
 #include "doctor/database_reading.h"
 #include "resolver/drive_resolver.h"
+#include "resolver/editor_files.h"
+#include "resolver/my_drive_names.h"
 
 namespace quillane::doctor {
 
@@ -30,10 +32,15 @@ std::string countText(const std::optional<std::int64_t>& count, ReadOnlyDatabase
 // The files, the journal mode and the connection; true when the schema could be read.
 std::optional<Schema> reportFilesAndSchema(Report& report, ReadOnlyDatabase& db,
                                            const DatabaseFiles& files) {
-  report.field("size", std::to_string(files.bytes) + " bytes (the file and its -wal)");
+  report.field("holds", std::to_string(files.contentBytes) +
+                            " bytes (what the database holds: its pages in use and its -wal, by "
+                            "which Quillane sizes its bounds)");
   report.field("side files", "-wal " + yesNo(files.wal) + ", -shm " + yesNo(files.shm) +
                                  ", -journal " + yesNo(files.journal));
   report.field("journal mode (header)", files.headerJournalMode.value_or("not a SQLite file"));
+  report.field("read by Quillane", files.sideFiles == SideFiles::walWithoutLog
+                                       ? "as it stands (a WAL database without its -wal)"
+                                       : "with its side files");
   if (!db.isOpen()) {
     report.field("read-only connection", "does not open");
     return std::nullopt;
@@ -67,6 +74,23 @@ std::optional<Schema> reportFilesAndSchema(Report& report, ReadOnlyDatabase& db,
         text += ", hidden";
       if (column.hidden >= 2)
         text += ", generated";
+      report.line(text, 2);
+    }
+    for (const Index& index : table.indexes) {
+      std::string text = "index " + printable(index.name) + " on";
+      for (const std::string& column : index.columns) {
+        text += (&column == &index.columns.front() ? " " : ", ") +
+                (column.empty() ? std::string("(an expression)") : printable(column));
+      }
+      if (index.unique) {
+        text += ", unique";
+      }
+      text += index.origin == "pk"  ? ", for the primary key"
+              : index.origin == "u" ? ", for a UNIQUE constraint"
+                                    : ", made by CREATE INDEX";
+      if (index.partial) {
+        text += ", partial";
+      }
       report.line(text, 2);
     }
   }
@@ -125,6 +149,12 @@ void reportCounts(Report& report, ReadOnlyDatabase& db, const Schema& schema) {
                "items",
                {"mime_type"}},
               {kShortcutMimeType});
+  reportCount(report, db, schema,
+              {"shortcuts marked as folders",
+               "SELECT count(*) FROM items WHERE mime_type = ?1 AND is_folder <> 0",
+               "items",
+               {"mime_type", "is_folder"}},
+              {kShortcutMimeType});
   reportCount(
       report, db, schema,
       {"shortcut_details rows", "SELECT count(*) FROM shortcut_details", "shortcut_details", {}});
@@ -138,8 +168,9 @@ void reportCounts(Report& report, ReadOnlyDatabase& db, const Schema& schema) {
                  1);
   }
   const bool editorsReadable = schema.readable("items", {"mime_type", "local_title"});
-  for (const EditorType& editor : kEditorTypes) {
-    const std::string label = std::string("editor files ") + editor.mimeType;
+  for (const char* mimeType : kEditorMimeTypes) {
+    const std::string extension(editorExtension(mimeType));
+    const std::string label = std::string("editor files ") + mimeType;
     if (!editorsReadable) {
       report.field(label, "not read (no plain items.mime_type, local_title)", 1);
       continue;
@@ -147,21 +178,16 @@ void reportCounts(Report& report, ReadOnlyDatabase& db, const Schema& schema) {
     const auto counted = db.rows(
         "SELECT count(*), coalesce(sum(local_title LIKE '%' || ?2), 0) FROM items WHERE "
         "mime_type = ?1",
-        {editor.mimeType, editor.extension}, 1);
+        {mimeType, extension}, 1);
     if (!counted || counted->size() != 1) {
       report.field(label, notRead(db), 1);
       continue;
     }
     report.field(label,
-                 std::to_string(counted->front()[0].integer) + ", with " + editor.extension +
+                 std::to_string(counted->front()[0].integer) + ", with " + extension +
                      " in local_title: " + std::to_string(counted->front()[1].integer),
                  1);
   }
-}
-
-bool namesMyDrive(std::string_view title) {
-  return std::find(std::begin(kMyDriveNames), std::end(kMyDriveNames), title) !=
-         std::end(kMyDriveNames);
 }
 
 // The My Drive root: a folder out of the trash with no parent row, the user's own where the
@@ -234,9 +260,10 @@ std::string corePath(std::string path) {
 
 }  // namespace
 
-void reportMetadataDatabase(Report& report, const NameMask& mask, const std::string& path) {
+void reportMetadataDatabase(Report& report, const NameMask& mask, const FileSystem& fm,
+                            const std::string& path) {
   report.section("database " + mask.location(path));
-  const DatabaseFiles files = databaseFiles(path);
+  const DatabaseFiles files = databaseFiles(fm, path);
   ReadOnlyDatabase db(path, files);
   const std::optional<Schema> schema = reportFilesAndSchema(report, db, files);
   if (!schema) {
@@ -246,10 +273,10 @@ void reportMetadataDatabase(Report& report, const NameMask& mask, const std::str
   reportMyDriveRoot(report, mask, db, *schema);
 }
 
-void reportRootPreferences(Report& report, const NameMask& mask, const std::string& path,
-                           std::vector<std::string>& rootFolders) {
+void reportRootPreferences(Report& report, const NameMask& mask, const FileSystem& fm,
+                           const std::string& path, std::vector<std::string>& rootFolders) {
   report.section("root preferences " + mask.location(path));
-  const DatabaseFiles files = databaseFiles(path);
+  const DatabaseFiles files = databaseFiles(fm, path);
   ReadOnlyDatabase db(path, files);
   const std::optional<Schema> schema = reportFilesAndSchema(report, db, files);
   if (!schema) {

@@ -12,35 +12,31 @@
 
 #include "doctor/masking.h"
 #include "doctor/report.h"
+#include "platform/file_system.h"
 
 namespace quillane::doctor {
 
 // The MIME type of a Drive shortcut.
 inline constexpr char kShortcutMimeType[] = "application/vnd.google-apps.shortcut";
 
-// The Google editors' files, each with the extension that its file bears on disk.
-struct EditorType {
-  const char* mimeType;
-  const char* extension;
-};
-inline constexpr EditorType kEditorTypes[] = {
-    {"application/vnd.google-apps.document", ".gdoc"},
-    {"application/vnd.google-apps.spreadsheet", ".gsheet"},
-    {"application/vnd.google-apps.presentation", ".gslides"},
-    {"application/vnd.google-apps.drawing", ".gdraw"},
-    {"application/vnd.google-apps.form", ".gform"},
-    {"application/vnd.google-apps.map", ".gmap"},
-    {"application/vnd.google-apps.site", ".gsite"},
-    {"application/vnd.google-apps.jam", ".gjam"},
+// The MIME types of the Google editors' files (Docs, Sheets, Slides, Drawings, Forms, My Maps,
+// Sites, Jamboard); the extension each bears on disk is the resolver's (editorExtension,
+// resolver/editor_files.h).
+inline constexpr const char* kEditorMimeTypes[] = {
+    "application/vnd.google-apps.document",     "application/vnd.google-apps.spreadsheet",
+    "application/vnd.google-apps.presentation", "application/vnd.google-apps.drawing",
+    "application/vnd.google-apps.form",         "application/vnd.google-apps.map",
+    "application/vnd.google-apps.site",         "application/vnd.google-apps.jam",
 };
 
-// Adds the section of the account database at `path` to `report`.
-void reportMetadataDatabase(Report& report, const NameMask& mask, const std::string& path);
+// Adds the section of the account database at `path` to `report`; `fm` is the resolver's.
+void reportMetadataDatabase(Report& report, const NameMask& mask, const FileSystem& fm,
+                            const std::string& path);
 
 // Adds the section of the root preferences at `path` to `report`. Each root's folder that is an
 // absolute path (root_path, else last_seen_absolute_path) is appended to `rootFolders`, as the
 // core writes paths ("/" between components), whether or not it exists.
-void reportRootPreferences(Report& report, const NameMask& mask, const std::string& path,
-                           std::vector<std::string>& rootFolders);
+void reportRootPreferences(Report& report, const NameMask& mask, const FileSystem& fm,
+                           const std::string& path, std::vector<std::string>& rootFolders);
 
 }  // namespace quillane::doctor

@@ -95,14 +95,14 @@ std::string doctorReport(const DoctorPlatform& platform, const DoctorOptions& op
   report.field(kRootPreferencesName, std::to_string(rootPreferences.size()));
 
   for (const std::string& database : databases) {
-    reportMetadataDatabase(report, mask, database);
+    reportMetadataDatabase(report, mask, platform.fm, database);
   }
   std::vector<std::string> rootFolders;
   for (const std::string& preferences : rootPreferences) {
-    reportRootPreferences(report, mask, preferences, rootFolders);
+    reportRootPreferences(report, mask, platform.fm, preferences, rootFolders);
   }
   reportMounts(report, mask, resolver, mounts);
-  reportMirroredRoots(report, mask, rootFolders);
+  reportMirroredRoots(report, mask, rootFolders, resolver.mirroredMyDrives());
   if (platform.volumes) {
     reportVolumes(report, *platform.volumes);
   }

@@ -47,12 +47,17 @@ void reportMounts(Report& report, const NameMask& mask, const DriveResolver& res
 }
 
 void reportMirroredRoots(Report& report, const NameMask& mask,
-                         const std::vector<std::string>& rootFolders) {
+                         const std::vector<std::string>& rootFolders,
+                         const std::vector<FileURL>& myDrives) {
   report.section("mirrored roots");
   report.field("mirrored roots", std::to_string(rootFolders.size()));
   for (const std::string& folder : rootFolders) {
     report.field("mirrored root", mask.location(folder));
     reportEntries(report, mask, folder, false);
+  }
+  report.field("My Drive folders among them, for Quillane", std::to_string(myDrives.size()));
+  for (const FileURL& folder : myDrives) {
+    report.line(mask.location(folder.path()), 1);
   }
 }
 

@@ -28,9 +28,12 @@ struct VolumeInfo {
 void reportMounts(Report& report, const NameMask& mask, const DriveResolver& resolver,
                   const std::vector<FileURL>& mounts);
 
-// Each mirrored root's folder: whether it is one, and its top entries (the user's items, masked).
+// Each mirrored root's folder: whether it is one, and its top entries (the user's items, masked);
+// then the folders among them that Quillane takes as My Drive folders, `myDrives`
+// (DriveResolver::mirroredMyDrives).
 void reportMirroredRoots(Report& report, const NameMask& mask,
-                         const std::vector<std::string>& rootFolders);
+                         const std::vector<std::string>& rootFolders,
+                         const std::vector<FileURL>& myDrives);
 
 // Each volume's root and label.
 void reportVolumes(Report& report, const std::vector<VolumeInfo>& volumes);

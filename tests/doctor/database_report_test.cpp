@@ -57,6 +57,7 @@ TEST(DoctorDatabaseReport, TwoTableDatabasesGiveWhatTheyHoldAndSayWhatTheyLack) 
   EXPECT_THAT(two, HasSubstr("read-only connection: opens\n"));
   EXPECT_THAT(two, HasSubstr("table \"items\" (table, 8 columns)\n"));
   EXPECT_THAT(two, HasSubstr("\"stable_id\" \"INTEGER\", primary key 1\n"));
+  EXPECT_THAT(two, HasSubstr("index \"items_by_id\" on \"id\", made by CREATE INDEX\n"));
   EXPECT_THAT(two, HasSubstr("items: 2\n"));
   EXPECT_THAT(two, HasSubstr("folders: 2\n"));
   EXPECT_THAT(two, HasSubstr("items without a parent: 1\n"));
@@ -78,11 +79,16 @@ TEST(DoctorDatabaseReport, RealLayoutCountsShortcutsEditorFilesAndOwnership) {
            "\"stable_id\" \"INTEGER\", not null, primary key 1\n",
            "\"parent_stable_id\" \"INTEGER\", not null, primary key 2\n",
            "table \"shortcut_details\" (table, 3 columns)\n",
+           // Drive for desktop's keys, as the lookup's plan has them.
+           "index \"sqlite_autoindex_items_1\" on \"id\", unique, for a UNIQUE constraint\n",
+           "index \"sqlite_autoindex_stable_parents_1\" on \"item_stable_id\", "
+           "\"parent_stable_id\", unique, for the primary key\n",
            "items: 8\n",
            "folders: 5\n",
            "trashed items: 1\n",
            "items without a parent: 3\n",
            "shortcuts (mime type): 1\n",
+           "shortcuts marked as folders: 0\n",
            "shortcut_details rows: 1\n",
            "shortcut targets in items: 1\n",
            "editor files application/vnd.google-apps.document: 1, with .gdoc in local_title: 0\n",
@@ -113,6 +119,7 @@ TEST(DoctorDatabaseReport, WalDatabaseHeldByALiveWriterIsReadWithItsCommitsAndLe
   EXPECT_EQ(snapshot(home.path()), before);
   EXPECT_THAT(report, HasSubstr("side files: -wal yes, -shm yes, -journal no\n"));
   EXPECT_THAT(report, HasSubstr("journal mode (header): wal\n"));
+  EXPECT_THAT(report, HasSubstr("read by Quillane: with its side files\n"));
   EXPECT_THAT(report, HasSubstr("journal mode (connection): wal\n"));
   EXPECT_THAT(report, HasSubstr("read-only connection: opens\n"));
   EXPECT_THAT(report, HasSubstr("items: 9\n"));
@@ -126,7 +133,25 @@ TEST(DoctorDatabaseReport, WalDatabaseWithoutItsLogIsReadAsItStands) {
   const std::string report = section(doctorText(home), "database");
   EXPECT_EQ(snapshot(home.path()), before);
   EXPECT_THAT(report, HasSubstr("side files: -wal no, -shm no, -journal no\n"));
-  EXPECT_THAT(report, HasSubstr("journal mode (header): wal\n"));
+  EXPECT_THAT(report,
+              HasSubstr("journal mode (header): wal\n"
+                        "read by Quillane: as it stands (a WAL database without its -wal)\n"));
+  EXPECT_THAT(report, HasSubstr("items: 8\n"));
+}
+
+TEST(DoctorDatabaseReport, SizeIsWhatTheDatabaseHoldsNotWhatTheFileClaims) {
+  ScratchDir home;
+  makeRealLayoutHome(home);
+  const std::string path = home.at(kDatabase);
+  const std::uintmax_t pages = std::filesystem::file_size(path);
+  // A file grown past its pages, as a sparse file claims any size: the lookup's bounds go by the
+  // pages that its header counts, and so does the size reported.
+  std::filesystem::resize_file(path, pages + (std::uintmax_t{1} << 30));
+  const std::string report = section(doctorText(home), "database");
+  EXPECT_EQ(lineStartingWith(report, "holds: "),
+            "holds: " + std::to_string(pages) +
+                " bytes (what the database holds: its pages in use and its -wal, by which "
+                "Quillane sizes its bounds)");
   EXPECT_THAT(report, HasSubstr("items: 8\n"));
 }
 

@@ -25,7 +25,8 @@ TEST(DoctorRootsReport, MountsListTheirRootsInTheClearHiddenOnesToo) {
                                 "    \".shortcut-targets-by-id\" folder, hidden\n"
                                 "    \"My Drive\" folder\n"
                                 "    \"Shared drives\" folder\n"));
-  EXPECT_THAT(report, HasSubstr("== mirrored roots\nmirrored roots: 0\n"));
+  EXPECT_THAT(report, HasSubstr("== mirrored roots\nmirrored roots: 0\n"
+                                "My Drive folders among them, for Quillane: 0\n"));
 }
 
 TEST(DoctorRootsReport, MirroredRootsComeFromTheRootPreferences) {
@@ -49,7 +50,10 @@ TEST(DoctorRootsReport, MirroredRootsComeFromTheRootPreferences) {
                                 doctor::maskOf(".tmp.drivedownload") +
                                 " folder, hidden\n"
                                 "    " +
-                                doctor::maskOf("Wuxtrandel Notes") + " folder\n"));
+                                doctor::maskOf("Wuxtrandel Notes") +
+                                " folder\n"
+                                "My Drive folders among them, for Quillane: 1\n"
+                                "  \"~/Google Drive/My Drive\"\n"));
 }
 
 TEST(DoctorRootsReport, VolumesAreListedWhereThePlatformHasThem) {
