@@ -1,15 +1,13 @@
 #include "platform/file_system_windows.h"
 
 #include <windows.h>
-// windows.h first: the shell headers rely on its types.
-#include <knownfolders.h>
-#include <shlobj.h>
 
 #include <algorithm>
 
 #include "platform/exact_paths_windows.h"
 #include "platform/file_system.h"
 #include "platform/wide_strings.h"
+#include "platform/win32_known_folders.h"
 
 // RealFileSystem on Win32: listings with FindFirstFileExW, kinds with GetFileAttributesW (and a
 // handle for what a link or junction points to), paths as UTF-16 at each call. What the seam's
@@ -181,19 +179,12 @@ FileURL RealFileSystem::homeDirectoryForCurrentUser() const {
   if (home_) {
     return *home_;
   }
-  PWSTR profile = nullptr;
-  if (SHGetKnownFolderPath(FOLDERID_Profile, 0, nullptr, &profile) == S_OK) {
-    FileURL home(windows::corePath(profile), true);
-    CoTaskMemFree(profile);
-    return home;
+  if (const std::optional<std::string> profile = windows::knownFolderPath(FOLDERID_Profile)) {
+    return FileURL(*profile, true);
   }
-  CoTaskMemFree(profile);
-  if (const DWORD length = GetEnvironmentVariableW(L"USERPROFILE", nullptr, 0); length > 0) {
-    std::wstring value(length, L'\0');
-    value.resize(GetEnvironmentVariableW(L"USERPROFILE", value.data(), length));
-    if (value.size() >= 2 && value[1] == L':') {
-      return FileURL(windows::corePath(value), true);
-    }
+  if (const std::optional<std::wstring> value = windows::environmentValue(L"USERPROFILE");
+      value && value->size() >= 2 && (*value)[1] == L':') {
+    return FileURL(windows::corePath(*value), true);
   }
   return FileURL("C:", true);
 }
