@@ -17,6 +17,7 @@
 // until the process ends: a worker abandoned on a drive that does not answer may still call it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,12 +59,15 @@ enum class FileKind { missing, folder, regularFile, other };
 // renamed or moved meanwhile; its `url` then names where it was reached.
 class HeldFolder {
  public:
+  // The platform's handle on a folder: a file descriptor on POSIX, a HANDLE's value on Windows;
+  // -1 for none.
+  using Descriptor = std::intptr_t;
   // What releases a descriptor of the platform.
-  using Release = void (*)(int descriptor);
+  using Release = void (*)(Descriptor descriptor);
 
   // A folder reached at `url`. `descriptor` is the platform's handle on it, or -1 when the
   // implementation asks by path alone; `release` frees it.
-  explicit HeldFolder(FileURL url, int descriptor = -1, Release release = nullptr)
+  explicit HeldFolder(FileURL url, Descriptor descriptor = -1, Release release = nullptr)
       : url_(std::move(url)), descriptor_(descriptor), release_(release) {}
   ~HeldFolder() { reset(); }
   HeldFolder(HeldFolder&& other) noexcept
@@ -86,17 +90,17 @@ class HeldFolder {
   // The location at which the walk reached the folder, marked as a folder.
   const FileURL& url() const { return url_; }
   // The platform's handle, or -1: for the implementation that made it.
-  int descriptor() const { return descriptor_; }
+  Descriptor descriptor() const { return descriptor_; }
 
  private:
   void reset() {
-    if (descriptor_ >= 0 && release_ != nullptr) {
+    if (descriptor_ != -1 && release_ != nullptr) {
       release_(descriptor_);
     }
     descriptor_ = -1;
   }
   FileURL url_;
-  int descriptor_;
+  Descriptor descriptor_;
   Release release_;
 };
 
@@ -206,16 +210,16 @@ class RealFileSystem final : public FileSystem {
   // $HOME when it is an absolute path, else the password database's entry; "/" when neither
   // names a folder, so that every location below it is simply missing.
   FileURL homeDirectoryForCurrentUser() const override;
-#if !defined(_WIN32)
   // By descriptors (folder_walk_posix.cpp): each level an openat on the folder above, which on
-  // Linux (O_PATH) costs one lookup and opens nothing; the real location from the descriptor.
-  // Windows keeps FileSystem's path-based walk.
+  // Linux (O_PATH) costs one lookup and opens nothing; the real location from the descriptor. On
+  // Windows (folder_walk_windows.cpp), which has no documented open relative to a folder: each
+  // level a handle opened on its extended path, its name checked as the exact-name rule asks;
+  // the real location from the last handle.
   std::optional<HeldFolder> holdFolder(const FileURL& url) const override;
   std::optional<HeldFolder> holdFolderIn(const HeldFolder& parent,
                                          std::string_view name) const override;
   bool existsIn(const HeldFolder& parent, std::string_view name) const override;
   FileURL realLocation(const HeldFolder& folder) const override;
-#endif
 
  private:
   std::optional<FileURL> home_;

@@ -1,16 +1,13 @@
+#include "platform/file_system_windows.h"
+
 #include <windows.h>
 
-#include "platform/file_system.h"
-// windows.h first: the shell headers rely on its types.
-#include <knownfolders.h>
-#include <shlobj.h>
-
 #include <algorithm>
-#include <memory>
-#include <type_traits>
 
 #include "platform/exact_paths_windows.h"
+#include "platform/file_system.h"
 #include "platform/wide_strings.h"
+#include "platform/win32_known_folders.h"
 
 // RealFileSystem on Win32: listings with FindFirstFileExW, kinds with GetFileAttributesW (and a
 // handle for what a link or junction points to), paths as UTF-16 at each call. What the seam's
@@ -21,7 +18,8 @@
 //   match the entry's own name letter for letter. Where a folder holds only an entry that
 //   differs by case ("Photos" for "photos"), or only by its short 8.3 alias, the path is
 //   missing; where it holds both spellings (a case-sensitive folder), the exact one is found.
-//   Callers walk one component at a time, so every title of a chain gets this test;
+//   Callers walk one component at a time, so every title of a chain gets this test, and the
+//   walk by held folders (folder_walk_windows.cpp) keeps the same rule;
 // - hidden entries: names that begin with "." (the core's own rule) and entries with the hidden
 //   attribute, which Explorer does not show either;
 // - links followed: a symbolic link or junction counts as what it points to, found by opening it
@@ -33,25 +31,20 @@
 
 namespace quillane {
 
-namespace {
+namespace windows {
 
-struct FindCloser {
-  void operator()(HANDLE handle) const { FindClose(handle); }
-};
-struct HandleCloser {
-  void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using Handle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleCloser>;
-
-// The kind of what `path` names once links and junctions are followed, from a handle on it.
-FileKind kindThroughHandle(const std::wstring& path) {
+Handle openForAttributes(const std::wstring& path) {
   const HANDLE opened = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (opened == INVALID_HANDLE_VALUE) {
+  return Handle(opened == INVALID_HANDLE_VALUE ? nullptr : opened);
+}
+
+FileKind kindThroughHandle(const std::wstring& path) {
+  const Handle handle = openForAttributes(path);
+  if (!handle) {
     return FileKind::missing;
   }
-  const Handle handle(opened);
   BY_HANDLE_FILE_INFORMATION information{};
   if (GetFileInformationByHandle(handle.get(), &information) == 0) {
     return FileKind::other;
@@ -61,6 +54,45 @@ FileKind kindThroughHandle(const std::wstring& path) {
   }
   return GetFileType(handle.get()) == FILE_TYPE_DISK ? FileKind::regularFile : FileKind::other;
 }
+
+std::optional<WIN32_FIND_DATAW> exactEntry(const std::wstring& path, std::wstring_view name) {
+  WIN32_FIND_DATAW entry{};
+  const HANDLE found =
+      FindFirstFileExW(path.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+  if (found == INVALID_HANDLE_VALUE) {
+    return std::nullopt;
+  }
+  const FindHandle search(found);
+  if (name == entry.cFileName) {
+    return entry;
+  }
+  const std::wstring everything = path.substr(0, path.rfind(L'\\') + 1) + L'*';
+  const HANDLE listing =
+      FindFirstFileExW(everything.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr,
+                       FIND_FIRST_EX_LARGE_FETCH);
+  if (listing == INVALID_HANDLE_VALUE) {
+    return std::nullopt;
+  }
+  const FindHandle all(listing);
+  do {
+    if (name == entry.cFileName) {
+      return entry;
+    }
+  } while (FindNextFileW(all.get(), &entry) != 0);
+  return std::nullopt;
+}
+
+bool isRootPath(std::string_view path) {
+  return path.size() == 2 ||
+         (path.starts_with("//") && std::count(path.begin(), path.end(), '/') <= 3);
+}
+
+}  // namespace windows
+
+namespace {
+
+using windows::FindHandle;
+using windows::kindThroughHandle;
 
 FileKind kindOfWide(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -76,37 +108,6 @@ FileKind kindOfWide(const std::wstring& path) {
   return kindThroughHandle(path);
 }
 
-// Whether the folder of `path` (an extended path with at least one component below its root)
-// lists an entry named exactly `name`. The lookup of the path itself gives the entry that Windows
-// matched without regard to case; only when that one is spelt otherwise is the folder read
-// through, for an entry spelt exactly so (a folder that keeps case apart).
-bool listsExactly(const std::wstring& path, std::wstring_view name) {
-  WIN32_FIND_DATAW entry{};
-  const HANDLE found =
-      FindFirstFileExW(path.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
-  if (found == INVALID_HANDLE_VALUE) {
-    return false;
-  }
-  const std::unique_ptr<std::remove_pointer_t<HANDLE>, FindCloser> search(found);
-  if (name == entry.cFileName) {
-    return true;
-  }
-  const std::wstring everything = path.substr(0, path.rfind(L'\\') + 1) + L'*';
-  const HANDLE listing =
-      FindFirstFileExW(everything.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr,
-                       FIND_FIRST_EX_LARGE_FETCH);
-  if (listing == INVALID_HANDLE_VALUE) {
-    return false;
-  }
-  const std::unique_ptr<std::remove_pointer_t<HANDLE>, FindCloser> all(listing);
-  do {
-    if (name == entry.cFileName) {
-      return true;
-    }
-  } while (FindNextFileW(all.get(), &entry) != 0);
-  return false;
-}
-
 // What stands at the core path `path`, spelt exactly (see the rules above).
 FileKind exactKindOf(const std::string& path) {
   const std::optional<std::wstring> wide = windows::exactWindowsPath(path);
@@ -114,13 +115,11 @@ FileKind exactKindOf(const std::string& path) {
     return FileKind::missing;
   }
   const FileKind kind = kindOfWide(*wide);
-  const bool isRoot = path.size() == 2 ||
-                      (path.starts_with("//") && std::count(path.begin(), path.end(), '/') <= 3);
-  if (kind == FileKind::missing || isRoot) {
+  if (kind == FileKind::missing || windows::isRootPath(path)) {
     return kind;  // a drive or share root has no name to check
   }
   const std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
-  return listsExactly(*wide, windows::wideFromUTF8(name)) ? kind : FileKind::missing;
+  return windows::exactEntry(*wide, windows::wideFromUTF8(name)) ? kind : FileKind::missing;
 }
 
 bool isHidden(const WIN32_FIND_DATAW& entry) {
@@ -147,7 +146,7 @@ std::optional<std::vector<DirectoryEntry>> RealFileSystem::contentsOfDirectory(
     return GetLastError() == ERROR_FILE_NOT_FOUND ? std::optional(std::vector<DirectoryEntry>{})
                                                   : std::nullopt;
   }
-  const std::unique_ptr<std::remove_pointer_t<HANDLE>, FindCloser> search(found);
+  const FindHandle search(found);
   std::vector<DirectoryEntry> entries;
   do {
     if (isHidden(entry)) {
@@ -180,19 +179,12 @@ FileURL RealFileSystem::homeDirectoryForCurrentUser() const {
   if (home_) {
     return *home_;
   }
-  PWSTR profile = nullptr;
-  if (SHGetKnownFolderPath(FOLDERID_Profile, 0, nullptr, &profile) == S_OK) {
-    FileURL home(windows::corePath(profile), true);
-    CoTaskMemFree(profile);
-    return home;
+  if (const std::optional<std::string> profile = windows::knownFolderPath(FOLDERID_Profile)) {
+    return FileURL(*profile, true);
   }
-  CoTaskMemFree(profile);
-  if (const DWORD length = GetEnvironmentVariableW(L"USERPROFILE", nullptr, 0); length > 0) {
-    std::wstring value(length, L'\0');
-    value.resize(GetEnvironmentVariableW(L"USERPROFILE", value.data(), length));
-    if (value.size() >= 2 && value[1] == L':') {
-      return FileURL(windows::corePath(value), true);
-    }
+  if (const std::optional<std::wstring> value = windows::environmentValue(L"USERPROFILE");
+      value && value->size() >= 2 && (*value)[1] == L':') {
+    return FileURL(windows::corePath(*value), true);
   }
   return FileURL("C:", true);
 }

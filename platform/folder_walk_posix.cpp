@@ -30,8 +30,13 @@ constexpr int kFolderFlags = O_SEARCH | O_DIRECTORY | O_CLOEXEC;
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK;
 #endif
 
-void closeDescriptor(int descriptor) {
-  close(descriptor);
+void closeDescriptor(HeldFolder::Descriptor descriptor) {
+  close(static_cast<int>(descriptor));
+}
+
+// The file descriptor that `folder` holds (a POSIX descriptor fits an int), or -1.
+int descriptorOf(const HeldFolder& folder) {
+  return static_cast<int>(folder.descriptor());
 }
 
 // The folder `name` relative to `directory` (a descriptor, or AT_FDCWD for an absolute path),
@@ -61,7 +66,7 @@ std::optional<HeldFolder> RealFileSystem::holdFolderIn(const HeldFolder& parent,
   if (parent.descriptor() < 0) {
     return holdFolder(url);
   }
-  return openFolder(parent.descriptor(), std::string(name), url);
+  return openFolder(descriptorOf(parent), std::string(name), url);
 }
 
 bool RealFileSystem::existsIn(const HeldFolder& parent, std::string_view name) const {
@@ -72,7 +77,7 @@ bool RealFileSystem::existsIn(const HeldFolder& parent, std::string_view name) c
 #if defined(O_PATH)
   // An O_PATH open costs the lookup alone, where a stat of a drive that caches nothing asks for
   // the attributes again.
-  const int descriptor = openat(parent.descriptor(), entry.c_str(), O_PATH | O_CLOEXEC);
+  const int descriptor = openat(descriptorOf(parent), entry.c_str(), O_PATH | O_CLOEXEC);
   if (descriptor < 0) {
     return false;
   }
@@ -80,7 +85,7 @@ bool RealFileSystem::existsIn(const HeldFolder& parent, std::string_view name) c
   return true;
 #else
   struct stat info {};
-  return fstatat(parent.descriptor(), entry.c_str(), &info, 0) == 0;
+  return fstatat(descriptorOf(parent), entry.c_str(), &info, 0) == 0;
 #endif
 }
 
@@ -100,7 +105,7 @@ FileURL RealFileSystem::realLocation(const HeldFolder& folder) const {
     }
 #elif defined(F_GETPATH)
     char target[PATH_MAX];
-    if (fcntl(folder.descriptor(), F_GETPATH, target) != -1 && target[0] == '/') {
+    if (fcntl(descriptorOf(folder), F_GETPATH, target) != -1 && target[0] == '/') {
       return FileURL(target, true);
     }
 #endif

@@ -1,5 +1,5 @@
-// FileSystem's walk by path: what a platform without a walk of its own (Windows) and the fakes
-// that script a file system path by path get. Each level costs what a test of its whole path
+// FileSystem's walk by path: what the fakes that script a file system path by path (and a
+// platform without a walk of its own) get. Each level costs what a test of its whole path
 // costs; the real location comes from resolving the path.
 
 #include "platform/file_system.h"

@@ -4,20 +4,15 @@
 
 #include <windows.h>
 
-#include <memory>
-#include <type_traits>
-
 #include "platform/native_files.h"
 #include "platform/wide_strings.h"
+#include "platform/win32_handles.h"
 
 namespace quillane {
 
 namespace {
 
-struct HandleCloser {
-  void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using Handle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleCloser>;
+using windows::Handle;
 
 // A handle for reading `path`, or none. FILE_FLAG_BACKUP_SEMANTICS lets it name a folder too.
 Handle openForReading(const std::string& path, DWORD flags) {
@@ -76,21 +71,8 @@ std::optional<std::string> resolvedPath(const std::string& path) {
   if (!location) {
     return std::nullopt;
   }
-  std::wstring buffer(MAX_PATH, L'\0');
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    const DWORD length =
-        GetFinalPathNameByHandleW(location.get(), buffer.data(), static_cast<DWORD>(buffer.size()),
-                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (length == 0) {
-      return std::nullopt;
-    }
-    if (length < buffer.size()) {
-      buffer.resize(length);
-      return windows::corePath(buffer);
-    }
-    buffer.assign(length, L'\0');  // the size it needs, terminator included
-  }
-  return std::nullopt;
+  const std::optional<std::wstring> real = windows::finalPathOf(location.get());
+  return real ? std::optional(windows::corePath(*real)) : std::nullopt;
 }
 
 }  // namespace quillane

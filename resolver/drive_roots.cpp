@@ -102,10 +102,16 @@ std::vector<FileURL> mirroredMyDriveFolders(const FileSystem& fm, const FileURL&
     for (const int column : {1, 2}) {
       std::optional<std::string> text = columnText(statement.get(), column);
       const std::optional<std::string> path = text ? absolutePath(std::move(*text)) : std::nullopt;
-      if (!path || !fm.isFolder(*path)) {
+      if (!path) {
         continue;
       }
+      // The folder as the core names it, a trailing separator dropped ("C:/x/My Drive/" is
+      // "C:/x/My Drive", "C:/" is "C:"): Windows' exact paths have no empty component, and a
+      // recorded path may end in one.
       FileURL folder(*path, true);
+      if (!fm.isFolder(folder.path())) {
+        continue;
+      }
       const bool myDrive =
           rowTitle ? namesMyDrive(*rowTitle) : namesMyDrive(folder.lastPathComponent());
       if (myDrive && std::find(folders.begin(), folders.end(), folder) == folders.end()) {

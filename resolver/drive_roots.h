@@ -31,9 +31,10 @@ inline constexpr char kRootPreferenceDatabase[] = "root_preference_sqlite.db";
 // title, when its folder's own name does: the table also lists this computer's folders that are
 // backed up to Drive, which are not My Drive. Its folder is its `last_seen_absolute_path`, else its
 // `root_path`, whichever first is an absolute path (a drive letter's on Windows, "\" read as "/")
-// with no "." or ".." in it and that `fm` finds as a folder. Only columns that `PRAGMA
-// table_xinfo` shows as plain stored columns are read, through the read-only file layer and under
-// the bounds of lookup_limits.h; a missing, unreadable or foreign file gives nothing.
+// with no "." or ".." in it and that `fm` finds as a folder (a trailing separator dropped, as a
+// FileURL drops it). Only columns that `PRAGMA table_xinfo` shows as plain stored columns are
+// read, through the read-only file layer and under the bounds of lookup_limits.h; a missing,
+// unreadable or foreign file gives nothing.
 std::vector<FileURL> mirroredMyDriveFolders(const FileSystem& fm, const FileURL& accountsFolder);
 
 // The mounts of the older Drive File Stream in `volumes` (/Volumes on a Mac): "GoogleDrive" and

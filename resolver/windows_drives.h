@@ -45,8 +45,10 @@
 // taken), each only when it holds a My Drive folder (kMyDriveNames), in path order. A volume that
 // only carries the label (a USB stick named so) is left out by the My Drive test.
 //
-// Not covered: mirror mode (My Drive as a plain folder the user chose, with no drive): only
-// Drive's own records of mirrored roots would say where it is.
+// Mirror mode (My Drive as a plain folder the user chose, with no drive) needs nothing of this
+// file: the layout keeps DriveLayout's default, which reads Drive's own record of the mirrored
+// roots, root_preference_sqlite.db beside the account folders (drive_roots.h), the paths in it
+// written with a drive letter.
 #pragma once
 
 #include <chrono>
@@ -100,7 +102,8 @@ bool isDriveVolumeLabel(std::string_view label);
 std::vector<FileURL> driveRoots(const WindowsDriveSystem& system, const FileSystem& fs);
 
 // The Windows layout: the accounts under `localAppData`\Google\DriveFS, the mounts from `system`
-// through driveRoots(). `fs` and `system` are shared and must outlive the layout.
+// through driveRoots(), the mirrored My Drive folders from root_preference_sqlite.db in the
+// accounts' folder. `fs` and `system` are shared and must outlive the layout.
 std::unique_ptr<DriveLayout> makeWindowsDriveLayout(const FileSystem& fs, FileURL localAppData,
                                                     const WindowsDriveSystem& system);
 

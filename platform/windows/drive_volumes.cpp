@@ -1,9 +1,6 @@
 #include "platform/windows/drive_volumes.h"
 
 #include <windows.h>
-// windows.h first: the shell headers rely on its types.
-#include <knownfolders.h>
-#include <shlobj.h>
 
 #include <condition_variable>
 #include <memory>
@@ -12,6 +9,7 @@
 #include <thread>
 
 #include "platform/wide_strings.h"
+#include "platform/win32_known_folders.h"
 
 namespace quillane::windows {
 
@@ -132,20 +130,13 @@ std::vector<std::optional<std::string>> volumeLabelsWithin(const std::vector<std
 }
 
 std::optional<FileURL> localAppDataFolder() {
-  PWSTR known = nullptr;
-  if (SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &known) == S_OK) {
-    FileURL folder(corePath(known), true);
-    CoTaskMemFree(known);
-    return folder;
+  if (const std::optional<std::string> known = knownFolderPath(FOLDERID_LocalAppData)) {
+    return FileURL(*known, true);
   }
-  CoTaskMemFree(known);
-  const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", nullptr, 0);
-  if (length == 0) {
-    return std::nullopt;
+  if (const std::optional<std::wstring> value = environmentValue(L"LOCALAPPDATA")) {
+    return FileURL(corePath(*value), true);
   }
-  std::wstring value(length, L'\0');
-  value.resize(GetEnvironmentVariableW(L"LOCALAPPDATA", value.data(), length));
-  return value.empty() ? std::nullopt : std::optional<FileURL>(FileURL(corePath(value), true));
+  return std::nullopt;
 }
 
 }  // namespace quillane::windows

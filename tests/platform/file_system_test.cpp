@@ -152,8 +152,8 @@ TEST(RealFileSystemTest, AHeldFolderThatIsRemovedIsResolvedByPath) {
   EXPECT_FALSE(fm.existsIn(*held, "anything"));
 }
 
-// The walk that a platform without one of its own gets (Windows), and that a fake scripting its
-// folders path by path gets: each level a test of its whole path.
+// The walk that a fake scripting its folders path by path gets (and a platform without one of
+// its own): each level a test of its whole path.
 TEST(FileSystemTest, TheDefaultWalkAsksByPath) {
   class ScriptedFolders final : public FileSystem {
    public:

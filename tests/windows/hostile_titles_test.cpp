@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "platform/file_system.h"
 #include "platform/exact_paths_windows.h"
+#include "platform/file_system.h"
 #include "platform/wide_strings.h"
 #include "resolver/drive_resolver.h"
 #include "tests/support/scratch_dir.h"
@@ -74,18 +74,36 @@ constexpr Title kTitles[] = {
 
 TEST_F(HostileTitlesTest, ATitleNamesExactlyItsEntryOrNothing) {
   const FileURL projets = home.url("G/My Drive/Projets");
+  const std::optional<HeldFolder> held = fs.holdFolder(projets);
+  ASSERT_TRUE(held);
   for (const Title& row : kTitles) {
     const FileURL url = projets.appendingPathComponent(row.title, true);
     EXPECT_EQ(fs.kindOf(url.path()), row.onDisk ? FileKind::folder : FileKind::missing)
         << row.title;
     EXPECT_EQ(fs.resourceValues(url).has_value(), row.onDisk) << row.title;
     EXPECT_EQ(fs.contentsOfDirectory(url).has_value(), row.onDisk) << row.title;
-    if (!row.onDisk) {
+    // The walk by held folders keeps the same rule, by path and asked of the folder above.
+    const std::optional<HeldFolder> inProjets = fs.holdFolderIn(*held, row.title);
+    EXPECT_EQ(inProjets.has_value(), row.onDisk) << row.title;
+    EXPECT_EQ(fs.holdFolder(url).has_value(), row.onDisk) << row.title;
+    EXPECT_EQ(fs.existsIn(*held, row.title), row.onDisk) << row.title;
+    if (inProjets) {
+      EXPECT_EQ(inProjets->url(), url) << row.title;
+      EXPECT_EQ(fs.realLocation(*inProjets), url) << row.title;
+    } else {
       // Below a refused title nothing is found either, a file included.
       EXPECT_FALSE(fs.exists(url.appendingPathComponent("plan.txt").path())) << row.title;
     }
   }
   EXPECT_TRUE(fs.exists(home.at("G/My Drive/Projets/Budget/plan.txt")));
+  // A file is there but is no folder to hold; its name is checked as a folder's is.
+  const std::optional<HeldFolder> budget = fs.holdFolderIn(*held, "Budget");
+  ASSERT_TRUE(budget);
+  EXPECT_FALSE(fs.holdFolderIn(*budget, "plan.txt"));
+  EXPECT_TRUE(fs.existsIn(*budget, "plan.txt"));
+  for (const char* other : {"PLAN.TXT", "plan.txt.", "plan.txt ", "plan.tx?"}) {
+    EXPECT_FALSE(fs.existsIn(*budget, other)) << other;
+  }
 }
 
 TEST_F(HostileTitlesTest, AChainWithAHostileTitleStopsAtTheFolderAboveIt) {
@@ -132,6 +150,13 @@ TEST_F(HostileTitlesTest, BothSpellingsInOneFolderFindTheExactOne) {
   EXPECT_EQ(fs.kindOf(*twins + "/PHOTOS"), FileKind::missing);
   EXPECT_EQ(fs.contentsOfDirectory(FileURL(*twins + "/Photos", true)).has_value(), true);
   EXPECT_EQ(fs.contentsOfDirectory(FileURL(*twins + "/photos", true)).has_value(), false);
+  const std::optional<HeldFolder> held = fs.holdFolder(FileURL(*twins, true));
+  ASSERT_TRUE(held);
+  EXPECT_TRUE(fs.holdFolderIn(*held, "Photos"));
+  EXPECT_FALSE(fs.holdFolderIn(*held, "photos"));  // the file, though a folder matches by case
+  EXPECT_FALSE(fs.holdFolderIn(*held, "PHOTOS"));
+  EXPECT_TRUE(fs.existsIn(*held, "photos"));
+  EXPECT_FALSE(fs.existsIn(*held, "PHOTOS"));
 }
 
 TEST(ExactWindowsPathTest, RootsAndComponentsInTheExtendedForm) {

@@ -1,14 +1,17 @@
 // Resolution end to end through the Windows layout's seams on a real file system: the account
 // databases read through the read-only SQLite layer on top of the Win32 VFS, at a path with a
-// non-ASCII name (a user called Zoé), in each journal mode the lookup knows, and nothing written.
+// non-ASCII name (a user called Zoé), in each journal mode the lookup knows, and nothing written;
+// a mirrored My Drive read through the Windows layout itself.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
 #include "resolver/drive_resolver.h"
+#include "resolver/windows_drives.h"
 #include "tests/support/drive_fs_database.h"
 #include "tests/support/scratch_dir.h"
 
@@ -94,6 +97,38 @@ TEST_F(WindowsDatabaseTest, CommitsInTheLiveWriterLogAreFound) {
   EXPECT_EQ(resolve("late"), ResolveResult::exact(home.url("G/My Drive/Projets/Late")));
   EXPECT_EQ(snapshot(home.at(kAccounts)), before);
   sqlite3_close(writer);
+}
+
+// My Drive mirrored to a folder of the user's choosing, no Drive letter: the Windows layout reads
+// the folder from root_preference_sqlite.db beside the account folders, its path spelt as Windows
+// spells paths (backslashes, with a trailing one or without).
+TEST_F(WindowsDatabaseTest, AMirroredMyDriveIsFoundThroughTheWindowsLayout) {
+  class NoDriveLetters final : public WindowsDriveSystem {
+   public:
+    std::vector<std::string> mountPointSettings() const override { return {}; }
+    std::vector<std::string> driveLetters() const override { return {}; }
+    std::vector<std::optional<std::string>> volumeLabels(
+        const std::vector<std::string>&) const override {
+      return {};
+    }
+  };
+  const std::string mirrored = "Zo\xC3\xA9/Google Drive/My Drive";
+  home.makeFolder(mirrored + "/Projets/Q1");
+  db.write(home.at(kDatabase), DriveFsLayout::real());
+  const NoDriveLetters system;
+  const std::unique_ptr<DriveLayout> windowsLayout =
+      makeWindowsDriveLayout(fs, home.url("Zo\xC3\xA9/AppData/Local"), system);
+  const std::string preferences = home.at(kAccounts + "/root_preference_sqlite.db");
+  EXPECT_EQ(DriveResolver(fs, windowsLayout.get()).resolve("q1"), ResolveResult::driveNotRunning());
+  std::string recorded = home.at(mirrored);
+  std::replace(recorded.begin(), recorded.end(), '/', '\\');
+  for (const std::string& path : {recorded, recorded + "\\"}) {
+    testing::writeRootPreferences(preferences, {{"My Drive", path, std::nullopt}});
+    const DriveResolver resolver(fs, windowsLayout.get());
+    EXPECT_EQ(resolver.resolve("q1"), ResolveResult::exact(home.url(mirrored + "/Projets/Q1")))
+        << path;
+    EXPECT_EQ(resolver.resolve("root"), ResolveResult::exact(home.url(mirrored))) << path;
+  }
 }
 
 }  // namespace

@@ -87,6 +87,34 @@ TEST(WindowsFileSystemTest, KindsAndResourceValues) {
   EXPECT_EQ(RealFileSystem().homeDirectoryForCurrentUser().path().substr(1, 2), ":/");
 }
 
+// The walk by held folders on Win32: a drive root and folders below it held, a file and a missing
+// name not; the real location read from the held handle. (That it follows a folder renamed while
+// held cannot be shown under Wine, whose GetFinalPathNameByHandleW gives the path the handle was
+// opened by.)
+TEST(WindowsFileSystemTest, HeldFoldersAndWhereTheyReallyAre) {
+  ScratchDir home;
+  home.makeFolder("Projets/Q1");
+  home.makeFile("Projets/a.txt", "x");
+  const RealFileSystem fs(home.url());
+  const std::optional<HeldFolder> root = fs.holdFolder(FileURL("C:", true));
+  ASSERT_TRUE(root);
+  EXPECT_NE(root->descriptor(), -1);
+  EXPECT_EQ(fs.realLocation(*root), FileURL("C:", true));
+  const std::optional<HeldFolder> projets = fs.holdFolder(home.url("Projets"));
+  ASSERT_TRUE(projets);
+  EXPECT_EQ(fs.realLocation(*projets), home.url("Projets"));
+  EXPECT_FALSE(fs.holdFolder(home.url("Projets/a.txt")));
+  EXPECT_FALSE(fs.holdFolderIn(*projets, "a.txt"));
+  EXPECT_TRUE(fs.existsIn(*projets, "a.txt"));
+  EXPECT_FALSE(fs.holdFolderIn(*projets, "absent"));
+  EXPECT_FALSE(fs.existsIn(*projets, "absent"));
+  const std::optional<HeldFolder> q1 = fs.holdFolderIn(*projets, "Q1");
+  ASSERT_TRUE(q1);
+  EXPECT_NE(q1->descriptor(), -1);
+  EXPECT_EQ(q1->url(), home.url("Projets/Q1"));
+  EXPECT_EQ(fs.realLocation(*q1), home.url("Projets/Q1"));
+}
+
 TEST(WindowsFileSystemTest, DirectFileOperations) {
   ScratchDir home;
   home.makeFile("Zo\xC3\xA9/db", "SQLite format 3");
