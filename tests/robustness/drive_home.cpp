@@ -67,27 +67,11 @@ void DriveHome::writeDatabase(const std::string& account, const DriveFsDatabase&
   db.write(database(account), layout);
 }
 
-std::map<std::string, std::string> DriveHome::snapshot(const std::string& ignoredSuffix) const {
-  std::map<std::string, std::string> entries;
+FolderSnapshot DriveHome::snapshot() const {
+  FolderSnapshot entries;
   for (const char* top : {kDriveFs, kCloudStorage}) {
-    std::error_code error;
-    const fs::path root = dir_.at(top);
-    for (auto it = fs::recursive_directory_iterator(root, error);
-         it != fs::recursive_directory_iterator(); it.increment(error)) {
-      const std::string path = it->path().string();
-      if (!ignoredSuffix.empty() && path.ends_with(ignoredSuffix)) {
-        continue;
-      }
-      if (it->is_symlink()) {
-        entries[path] = "link -> " + fs::read_symlink(it->path()).string();
-        it.disable_recursion_pending();
-      } else if (it->is_directory()) {
-        entries[path] = "dir";
-      } else if (it->is_regular_file()) {
-        entries[path] = readFile(path);
-      } else {
-        entries[path] = "other";
-      }
+    for (auto& [path, entry] : snapshotFolder(dir_.at(top))) {
+      entries[std::string(top) + "/" + path] = std::move(entry);
     }
   }
   return entries;
