@@ -1,5 +1,6 @@
 #include "tests/support/folder_snapshot.h"
 
+#include <chrono>
 #include <filesystem>
 
 #include "tests/support/scratch_dir.h"
@@ -46,7 +47,9 @@ std::string described(const fs::directory_entry& entry, std::uintmax_t bytesUpTo
     return "file: " + readFile(utf8(entry.path()));
   }
   return "file of " + std::to_string(size) + " bytes, changed at " +
-         std::to_string(entry.last_write_time(error).time_since_epoch().count());
+         std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            entry.last_write_time(error).time_since_epoch())
+                            .count());
 }
 
 }  // namespace

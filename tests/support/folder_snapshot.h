@@ -21,8 +21,8 @@ inline constexpr std::uintmax_t kEveryByte = std::numeric_limits<std::uintmax_t>
 
 // Every entry below `root` (a UTF-8 path; `root` itself is not listed): "folder", "link -> " and
 // the link's target (links are never followed), "file: " and the file's bytes for a file of at
-// most `bytesUpTo` bytes, "file of N bytes, changed at T" for a larger one (T in the file
-// system's clock ticks), or "other". A folder below that cannot be read is listed without its
+// most `bytesUpTo` bytes, "file of N bytes, changed at T" for a larger one (T in nanoseconds
+// of the file system's clock), or "other". A folder below that cannot be read is listed without its
 // contents; an unreadable or missing `root` gives an empty snapshot, and any other error while
 // listing ends the snapshot there.
 FolderSnapshot snapshotFolder(const std::string& root, std::uintmax_t bytesUpTo = kEveryByte);
