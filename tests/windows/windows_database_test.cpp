@@ -82,7 +82,7 @@ TEST_F(WindowsDatabaseTest, CommitsInTheLiveWriterLogAreFound) {
       << sqlite3_errmsg(writer);
   home.makeFolder("G/My Drive/Projets/Late");
   const auto before = snapshot(home.at(kAccounts));
-  EXPECT_TRUE(before.count(home.at(kDatabase) + "-wal") == 1);
+  EXPECT_TRUE(before.count(kDatabase.substr(kAccounts.size() + 1) + "-wal") == 1);
   EXPECT_EQ(resolve("late"), ResolveResult::exact(home.url("G/My Drive/Projets/Late")));
   EXPECT_EQ(snapshot(home.at(kAccounts)), before);
   sqlite3_close(writer);
