@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "resolver/sqlite_statement.h"
+
 namespace quillane::bench {
 
 namespace {
@@ -33,11 +35,7 @@ constexpr int kSecondParentEvery = 1000;
 struct DatabaseCloser {
   void operator()(sqlite3* db) const { sqlite3_close(db); }
 };
-struct StatementFinalizer {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
 using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 // splitmix64: small, fast and the same on every platform.
 class Random {
@@ -104,21 +102,17 @@ class RowWriter {
  public:
   bool prepare(sqlite3* db) {
     db_ = db;
-    sqlite3_stmt* item = nullptr;
-    sqlite3_stmt* parent = nullptr;
-    if (sqlite3_prepare_v2(db,
-                           "INSERT INTO items (stable_id, id, trashed, is_folder, local_title, "
-                           "mime_type, file_size, modified_date) VALUES (?1, ?2, 0, ?3, ?4, ?5, "
-                           "?6, ?7)",
-                           -1, &item, nullptr) != SQLITE_OK) {
+    item_ = prepareStatement(db,
+                             "INSERT INTO items (stable_id, id, trashed, is_folder, local_title, "
+                             "mime_type, file_size, modified_date) VALUES (?1, ?2, 0, ?3, ?4, ?5, "
+                             "?6, ?7)");
+    if (!item_) {
       return fail(db, "prepare items");
     }
-    item_.reset(item);
-    if (sqlite3_prepare_v2(db, "INSERT INTO stable_parents VALUES (?1, ?2)", -1, &parent,
-                           nullptr) != SQLITE_OK) {
+    parent_ = prepareStatement(db, "INSERT INTO stable_parents VALUES (?1, ?2)");
+    if (!parent_) {
       return fail(db, "prepare stable_parents");
     }
-    parent_.reset(parent);
     return true;
   }
 
@@ -370,16 +364,16 @@ std::optional<DriveFixture> makeDriveFixture(const std::string& home,
     sqlite3_open_v2((uri + "?immutable=1").c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
                     nullptr);
     Database db(raw);
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db.get(),
-                           "SELECT i.stable_id, MIN(p.parent_stable_id), i.local_title FROM items "
-                           "i JOIN stable_parents p ON p.item_stable_id = i.stable_id WHERE "
-                           "i.is_folder != 0 GROUP BY i.stable_id ORDER BY i.stable_id",
-                           -1, &statement, nullptr) != SQLITE_OK) {
+    const Statement folders =
+        prepareStatement(db.get(),
+                         "SELECT i.stable_id, MIN(p.parent_stable_id), i.local_title FROM items "
+                         "i JOIN stable_parents p ON p.item_stable_id = i.stable_id WHERE "
+                         "i.is_folder != 0 GROUP BY i.stable_id ORDER BY i.stable_id");
+    if (!folders) {
       fail(db.get(), "prepare tree");
       return std::nullopt;
     }
-    Statement folders(statement);
+    sqlite3_stmt* statement = folders.get();
     std::unordered_map<std::int64_t, fs::path> paths{{1, mount / "My Drive"}};
     while (sqlite3_step(statement) == SQLITE_ROW) {
       const auto found = paths.find(sqlite3_column_int64(statement, 1));

@@ -8,6 +8,7 @@ set(QUILLANE_PLATFORM_FILES_SOURCES
   platform/path_order.cpp
   platform/held_folder.cpp
   platform/unicode.cpp
+  platform/utf8.cpp
 )
 
 # The POSIX file system (Linux, macOS): RealFileSystem and the core's few direct file operations

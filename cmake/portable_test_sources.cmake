@@ -10,6 +10,7 @@ set(QUILLANE_TEST_SUPPORT_SOURCES
   tests/support/drive_fs_database.cpp
   tests/support/sample_home.cpp
   tests/support/root_preference_database.cpp
+  tests/support/folder_snapshot.cpp
 )
 
 set(QUILLANE_TEST_PLATFORM_SOURCES

@@ -8,15 +8,11 @@
 
 #include "platform/native_files.h"
 #include "resolver/database_file.h"
+#include "resolver/sqlite_statement.h"
 
 namespace quillane::doctor {
 
 namespace {
-
-struct StatementFinalizer {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 bool sameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
@@ -78,13 +74,11 @@ std::optional<std::vector<std::vector<Value>>> ReadOnlyDatabase::rows(
   }
   sqlite3* db = connection_.get();
   const QueryBudget budget(db, budgetMs_);
-  sqlite3_stmt* prepared = nullptr;
-  if (sqlite3_prepare_v2(db, query, -1, &prepared, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(prepared);
+  const Statement statement = prepareStatement(db, query);
+  if (!statement) {
     error_ = sqlite3_errmsg(db);
     return std::nullopt;
   }
-  const Statement statement(prepared);
   int index = 1;
   for (const std::string_view parameter : parameters) {
     sqlite3_bind_text(statement.get(), index++, parameter.data(),

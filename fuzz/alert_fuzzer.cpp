@@ -8,10 +8,10 @@
 //   - a shown name is well-formed UTF-8 that starts with FIRST STRONG ISOLATE and ends with POP
 //     DIRECTIONAL ISOLATE, holds between them no control character (C0, DEL, C1), no line or
 //     paragraph separator and no bidirectional formatting character, and as many characters as the
-//     name once its bidirectional formatting characters are left out (an ill-formed byte counting
-//     as one, a run of blanks with the invisible characters among them as one, and a name with
-//     nothing visible as one), or, when that is more than the chosen number, exactly that
-//     number, the last "…"; and no blank at either end between them, nor two blanks in a row,
+//     name once its bidirectional formatting characters are left out (each maximal ill-formed
+//     subpart counting as one, a run of blanks with the invisible characters among them as one, and
+//     a name with nothing visible as one), or, when that is more than the chosen number, exactly
+//     that number, the last "…"; and no blank at either end between them, nor two blanks in a row,
 //     not even with invisible characters between, so that no run of blanks can push the words
 //     after it onto a line or into a column of their own;
 //   - the text of a message that decodes, as the alert shows it, keeps its kind, has every name
@@ -72,6 +72,37 @@ std::optional<std::vector<char32_t>> wellFormed(std::string_view bytes) {
     i += length;
   }
   return out;
+}
+
+// What starts at bytes[i]: a character, or a maximal ill-formed subpart (the longest start of the
+// bytes there that continuation bytes would complete into one character, or else one byte), and
+// its length.
+struct Unit {
+  std::optional<char32_t> character;  // nothing for an ill-formed subpart
+  size_t length;
+};
+
+Unit unitAt(std::string_view bytes, size_t i) {
+  for (size_t length = 4; length >= 1; --length) {
+    if (i + length <= bytes.size()) {
+      if (const auto one = wellFormed(bytes.substr(i, length)); one && one->size() == 1) {
+        return {one->front(), length};
+      }
+    }
+  }
+  for (size_t length = 3; length >= 2; --length) {
+    if (i + length > bytes.size()) {
+      continue;
+    }
+    for (size_t whole = length + 1; whole <= 4; ++whole) {
+      const std::string completed =
+          std::string(bytes.substr(i, length)) + std::string(whole - length, '\x80');
+      if (const auto one = wellFormed(completed); one && one->size() == 1) {
+        return {std::nullopt, length};
+      }
+    }
+  }
+  return {std::nullopt, 1};
 }
 
 bool isDirectionControl(char32_t c) {
@@ -140,13 +171,13 @@ std::optional<std::vector<char32_t>> markedInside(const std::string& shown) {
   return inside;
 }
 
-// How many characters `text` counts for the whole-text bound, as the display counts them: each
-// byte that does not continue a sequence (not 10xxxxxx) starts one. For well-formed UTF-8 that is
-// its number of scalar values; a wording piece, which is shown as it stands, may be ill-formed.
+// How many characters `text` counts for the whole-text bound, as the display counts them: its
+// scalar values, each maximal ill-formed subpart counting as one (a wording piece, which is shown
+// as it stands, may be ill-formed).
 size_t characters(const std::string& text) {
   size_t count = 0;
-  for (const char c : text) {
-    count += (static_cast<unsigned char>(c) >> 6) != 0x2 ? 1 : 0;
+  for (size_t i = 0; i < text.size(); i += unitAt(text, i).length) {
+    ++count;
   }
   return count;
 }
@@ -222,28 +253,23 @@ bool actsRatherThanShows(char32_t c) {
 
 // How many characters `bytes` shows once its direction controls are left out and each run of
 // blanks, with the invisible characters among them, is one; a name that shows nothing visible
-// shows one open box. Every ill-formed byte counts as one, as a replacement character would.
+// shows one open box. Each maximal ill-formed subpart counts as one, as a replacement character
+// would.
 size_t shownLength(std::string_view bytes) {
   // What stands in the name: 'b' a blank, 'i' an invisible character, 'v' anything else.
   std::string kinds;
   for (size_t i = 0; i < bytes.size();) {
-    size_t next = i + 1;
-    char kind = 'v';  // an ill-formed byte
-    for (size_t length = 4; length >= 1; --length) {
-      if (i + length <= bytes.size()) {
-        if (const auto one = wellFormed(bytes.substr(i, length)); one && one->size() == 1) {
-          next = i + length;
-          const char32_t c = one->front();
-          // A control shows as its picture, never as a blank.
-          kind = isDirectionControl(c) ? '\0' : isBlank(c) ? 'b' : isInvisible(c) ? 'i' : 'v';
-          break;
-        }
-      }
+    const Unit unit = unitAt(bytes, i);
+    char kind = 'v';  // an ill-formed subpart
+    if (unit.character) {
+      const char32_t c = *unit.character;
+      // A control shows as its picture, never as a blank.
+      kind = isDirectionControl(c) ? '\0' : isBlank(c) ? 'b' : isInvisible(c) ? 'i' : 'v';
     }
     if (kind != '\0') {
       kinds.push_back(kind);
     }
-    i = next;
+    i += unit.length;
   }
   size_t count = 0;
   bool visible = false;

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/utf8.h"
+
 namespace quillane {
 
 namespace {
@@ -11,51 +13,6 @@ constexpr char32_t kReplacement = 0xFFFD;
 constexpr char32_t kEllipsis = 0x2026;
 constexpr char32_t kFirstStrongIsolate = 0x2068;
 constexpr char32_t kPopDirectionalIsolate = 0x2069;
-
-// The scalar values of `bytes`, each ill-formed sequence (overlong, surrogate, past U+10FFFF,
-// cut short) counting as one U+FFFD per byte that cannot start a sequence.
-std::vector<char32_t> decoded(std::string_view bytes) {
-  std::vector<char32_t> out;
-  size_t i = 0;
-  while (i < bytes.size()) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    size_t length = 0;
-    char32_t value = 0;
-    char32_t least = 0;
-    if (lead < 0x80) {
-      length = 1;
-      value = lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-      value = lead & 0x1F;
-      least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      value = lead & 0x0F;
-      least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      value = lead & 0x07;
-      least = 0x10000;
-    }
-    bool wellFormed = length > 0 && i + length <= bytes.size();
-    for (size_t k = 1; wellFormed && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(bytes[i + k]);
-      wellFormed = (next & 0xC0) == 0x80;
-      value = (value << 6) | (next & 0x3F);
-    }
-    wellFormed =
-        wellFormed && value >= least && value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF);
-    if (wellFormed) {
-      out.push_back(value);
-      i += length;
-    } else {
-      out.push_back(kReplacement);
-      ++i;
-    }
-  }
-  return out;
-}
 
 void appendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -138,13 +95,10 @@ std::vector<char32_t> blanksCollapsed(const std::vector<char32_t>& characters) {
   return out;
 }
 
-// How many characters `text` holds, counted as the alert counts them: its scalar values.
+// How many characters `text` holds, counted as the alert counts them: its scalar values, each
+// maximal ill-formed subpart of a wording piece (which is shown as it stands) counting as one.
 size_t characterCount(std::string_view text) {
-  size_t count = 0;
-  for (const char c : text) {
-    count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-  }
-  return count;
+  return decodedUTF8(text).size();
 }
 
 }  // namespace
@@ -166,7 +120,7 @@ bool isDefaultIgnorable(char32_t c) {
 
 std::string shownName(std::string_view name, size_t maxCharacters) {
   std::vector<char32_t> visibleOnes;
-  for (const char32_t c : decoded(name)) {
+  for (const char32_t c : decodedUTF8(name)) {
     if (!isBidiControl(c)) {
       visibleOnes.push_back(visible(c));
     }

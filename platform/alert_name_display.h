@@ -24,8 +24,9 @@ inline constexpr size_t kShownTextMaxCharacters = 400;
 
 // `name` (UTF-8) as the alert shows it, valid UTF-8 in all cases:
 // - each C0 control character and DEL becomes its picture from the Control Pictures block (a line
-//   feed U+240A, DEL U+2421), each C1 control character, line or paragraph separator and each
-//   ill-formed byte becomes U+FFFD;
+//   feed U+240A, DEL U+2421), each C1 control character, line or paragraph separator becomes
+//   U+FFFD, and so does each maximal ill-formed subpart (one U+FFFD each, as
+//   utf8.h has it);
 // - the bidirectional formatting characters (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to
 //   U+2069) are removed;
 // - each run of blanks (isShownBlank), with the invisible characters (isDefaultIgnorable) among

@@ -1,15 +1,22 @@
 // FileSystem: the file-system services that drive resolution and the link handler read.
 //
 // The interface is narrow on purpose: a shallow listing, the kind of what stands at a path, the
-// walk of a folder chain one level at a time (HeldFolder), the platform's package test that decides
-// between opening and revealing a folder, and the user's home folder. Nothing here writes.
-// RealFileSystem is the real one: POSIX in file_system_posix.cpp and folder_walk_posix.cpp, Win32
-// in file_system_windows.cpp (which says what each rule becomes there); decorators and test
-// fakes derive from ForwardingFileSystem and override only what they change.
+// walk of a folder chain one level at a time (HeldFolder) and where a held folder really is, the
+// package test that decides between opening and revealing a folder, and the user's home folder.
+// Nothing here writes. RealFileSystem is the real one: POSIX in file_system_posix.cpp and
+// folder_walk_posix.cpp, Win32 in file_system_windows.cpp (which says what each rule becomes
+// there); the AppKit shell's AppKitFileSystem (platform/appkit/) adds the Mac's package test.
+// Decorators and test fakes derive from ForwardingFileSystem and override only what they change.
 //
-// Every request of a link's disk work that can reach a drive goes through here, but for the
-// metadata databases (SQLite's own file layer, resolver/read_only_vfs.h) and the few direct file
-// operations of platform/native_files.h.
+// Every request of a link's disk work that can reach a drive goes through here, but for three
+// kinds that go below this seam, to the real disk, whatever FileSystem is in use:
+// - the metadata databases: SQLite's own file layer, through the read-only VFS
+//   (resolver/read_only_vfs.h);
+// - the direct file operations of platform/native_files.h: a database file's first bytes and
+//   sizes, whether a side file is there or is a regular file;
+// - symbolic-link resolution: FileURL::resolvingSymlinksInPath (platform/file_url.h) asks
+//   resolvedPath (native_files.h), and so do realLocation's default here and RealFileSystem's
+//   when what it holds cannot tell. A fake whose links are its own overrides realLocation.
 //
 // Threads: every call of one link's disk work comes from that link's disk worker (DiskDeadline),
 // one worker at a time, so an implementation must be callable from a thread other than the main
@@ -143,8 +150,9 @@ class FileSystem {
 
   // Whether the file manager of this platform shows the folder at `url` as one item (a package or
   // an application bundle: revealed, never opened), or nothing when that cannot be told (which
-  // reveals it too, so that nothing is ever launched). No folder is one on Linux and Windows,
-  // where this asks nothing; the Mac's shell asks Foundation (platform/appkit/).
+  // reveals it too, so that nothing is ever launched). The rule is the AppKit shell's alone: this
+  // default, which RealFileSystem keeps on Linux and Windows, asks nothing and finds no folder a
+  // package; AppKitFileSystem asks Foundation.
   virtual std::optional<bool> isPackage(const FileURL& url) const;
 
   // The home folder of the user who runs the process, marked as a folder.

@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "platform/utf8.h"
+
 namespace quillane {
 
 namespace {
@@ -33,16 +35,28 @@ std::string escapedTerminalField(std::string_view field) {
         if (byte < 0x20 || byte == 0x7f) {
           // Any other control character (ESC, BEL, CR, ...) could drive the terminal.
           appendHexEscape(escaped, byte);
-        } else if (byte == 0xc2 && i + 1 < field.size() &&
-                   static_cast<unsigned char>(field[i + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(field[i + 1]) <= 0x9f) {
-          // A C1 control character (U+0080 to U+009F, CSI among them), which terminals act on in
-          // UTF-8 too: both bytes of its encoding escaped.
-          appendHexEscape(escaped, byte);
-          appendHexEscape(escaped, static_cast<unsigned char>(field[++i]));
-        } else {
-          escaped.push_back(field[i]);
+          break;
         }
+        if (byte < 0x80) {
+          escaped.push_back(field[i]);
+          break;
+        }
+        size_t subpart = 0;
+        const size_t length = wellFormedSequenceLength(field, i, &subpart);
+        // A C1 control character (U+0080 to U+009F, CSI among them), which terminals act on in
+        // UTF-8 too, and each byte of an ill-formed subpart (utf8.h), which a terminal or a reader
+        // of UTF-8 would replace or reject: escaped byte by byte, so that the line is well-formed
+        // UTF-8 and still gives back every byte of the name.
+        const bool c1Control =
+            length == 2 && byte == 0xc2 && static_cast<unsigned char>(field[i + 1]) <= 0x9f;
+        const size_t escapedBytes = length == 0 ? subpart : c1Control ? 2 : 0;
+        for (size_t k = 0; k < escapedBytes; ++k) {
+          appendHexEscape(escaped, static_cast<unsigned char>(field[i + k]));
+        }
+        if (escapedBytes == 0) {
+          escaped.append(field.substr(i, length));
+        }
+        i += (escapedBytes > 0 ? escapedBytes : length) - 1;
     }
   }
   return escaped;

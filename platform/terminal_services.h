@@ -8,8 +8,10 @@
 // character and DEL "\xHH" (two lower-case hex digits), and each C1 control character (U+0080 to
 // U+009F, encoded C2 80 to C2 9F) as its two bytes "\xc2\xHH", so that each action is exactly one
 // line whatever the names hold, and no name can drive the terminal (move the cursor, retitle or
-// clear it). Other bytes, UTF-8 included, are written as they are. An alert's OK counts as pressed
-// at once.
+// clear it). Each byte that is not part of a well-formed UTF-8 sequence (a name on a Linux disk
+// may hold any bytes) is written "\xHH" too, so that every line is well-formed UTF-8 and a reader
+// that undoes the escapes gets each name's bytes back. Everything else, UTF-8 and its bidi
+// controls included, is written as it is. An alert's OK counts as pressed at once.
 #pragma once
 
 #include <cstdio>

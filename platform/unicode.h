@@ -9,14 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/utf8.h"  // replacingIllFormedUTF8, decodedUTF8: ill-formed UTF-8 read by one rule
+
 namespace quillane {
 
 // Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
 bool isWellFormedUTF8(std::string_view text);
-
-// `text` with every ill-formed sequence replaced by U+FFFD, one replacement per maximal ill-formed
-// subpart (the W3C/Unicode "substitution of maximal subparts" practice).
-std::string replacingIllFormedUTF8(std::string_view text);
 
 // The NFC form of well-formed UTF-8; any other text unchanged. Text with no scalar value from
 // U+0300 up (ASCII, Latin letters with their accents precomposed), and text that the provider's

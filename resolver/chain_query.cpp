@@ -5,15 +5,11 @@
 
 #include "platform/unicode.h"
 #include "resolver/lookup_limits.h"
+#include "resolver/sqlite_statement.h"
 
 namespace quillane {
 
 namespace {
-
-struct StatementFinalizer {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 // UNION (not UNION ALL) keeps one entry per item and depth, so that repeated parent rows cannot
 // multiply the walk; GROUP BY depth gives one row per entry, all its columns from one row of
@@ -58,15 +54,13 @@ std::string keptTitle(const char* title, int bytes) {
 
 // How many untrashed rows carry `id`, counted up to two; nothing when the query fails.
 std::optional<int> liveRowsOf(sqlite3* db, const std::string& id) {
-  sqlite3_stmt* prepared = nullptr;
-  if (sqlite3_prepare_v2(db,
-                         "SELECT count(*) FROM (SELECT 1 FROM items WHERE id = ?1 COLLATE BINARY "
-                         "AND trashed = 0 LIMIT 2)",
-                         -1, &prepared, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(prepared);
+  const Statement statement =
+      prepareStatement(db,
+                       "SELECT count(*) FROM (SELECT 1 FROM items WHERE id = ?1 COLLATE BINARY "
+                       "AND trashed = 0 LIMIT 2)");
+  if (!statement) {
     return std::nullopt;
   }
-  const Statement statement(prepared);
   sqlite3_bind_text(statement.get(), 1, id.c_str(), -1, SQLITE_TRANSIENT);
   if (sqlite3_step(statement.get()) != SQLITE_ROW) {
     return std::nullopt;
@@ -86,12 +80,10 @@ std::optional<std::vector<ChainRow>> readChain(sqlite3* db, const ChainStart& st
     }
   }
   const std::string sql = chainQuery(start.id.has_value(), columns.mimeType);
-  sqlite3_stmt* prepared = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &prepared, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(prepared);
+  const Statement statement = prepareStatement(db, sql);
+  if (!statement) {
     return std::nullopt;
   }
-  const Statement statement(prepared);
   if (start.id) {
     sqlite3_bind_text(statement.get(), 1, start.id->c_str(), -1, SQLITE_TRANSIENT);
   } else {

@@ -1,5 +1,8 @@
 // Drive resolution: from a Drive item identifier to the item's place in the folders that Google
-// Drive for desktop has synced under the user's home folder.
+// Drive for desktop keeps on this computer: its drive mounts (on the Mac the folders of
+// ~/Library/CloudStorage and the older ones in /Volumes; on Windows one drive letter per account,
+// given by a DriveLayout: drive_layout.h, windows_drives.h) and the folders that mirror My Drive
+// (mirror mode, wherever the user put them: drive_roots.h).
 //
 //   RealFileSystem fm;
 //   DriveResolver resolver(fm);
@@ -152,10 +155,11 @@ class DriveResolver {
   // order. Empty when the folder cannot be listed.
   std::vector<FileURL> subdirectories(const FileURL& folder) const;
 
-  // The drive mount folders under ~/Library/CloudStorage, in path order; possibly empty. A mount
-  // counts only when a stat of it (links followed) finds a folder: a dead or unreachable mount
-  // is left out. On macOS the older mounts in /Volumes follow (volumeMounts, drive_roots.h). With
-  // a layout, the layout's mounts.
+  // The drive mounts, in path order; possibly empty. With no layout, the folders under
+  // ~/Library/CloudStorage, each counting only when a stat of it (links followed) finds a folder
+  // (a dead or unreachable mount is left out), and on macOS the older mounts in /Volumes after
+  // them (volumeMounts, drive_roots.h). With a layout, the layout's mounts (on Windows the roots of
+  // the drive letters that are Drive's).
   std::vector<FileURL> driveMounts() const;
 
   // The folders that mirror My Drive, in the order of root_preference_sqlite.db beside the account

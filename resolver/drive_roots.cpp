@@ -15,15 +15,11 @@
 #include "resolver/lookup_limits.h"
 #include "resolver/my_drive_names.h"
 #include "resolver/schema_probe.h"
+#include "resolver/sqlite_statement.h"
 
 namespace quillane {
 
 namespace {
-
-struct StatementFinalizer {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 // The most rows of `roots` read: a user has a few.
 constexpr int kMaxRoots = 64;
@@ -89,12 +85,10 @@ std::vector<FileURL> mirroredMyDriveFolders(const FileSystem& fm, const FileURL&
                           (lastSeen ? "last_seen_absolute_path" : "NULL") + ", " +
                           (rootPath ? "root_path" : "NULL") + " FROM roots LIMIT " +
                           std::to_string(kMaxRoots);
-  sqlite3_stmt* prepared = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &prepared, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(prepared);
+  const Statement statement = prepareStatement(db, sql);
+  if (!statement) {
     return {};
   }
-  const Statement statement(prepared);
   std::vector<FileURL> folders;
   int stepped = SQLITE_ROW;
   while ((stepped = sqlite3_step(statement.get())) == SQLITE_ROW) {

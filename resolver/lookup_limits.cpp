@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/native_files.h"
+#include "resolver/sqlite_statement.h"
 
 namespace quillane {
 
@@ -27,10 +28,6 @@ bool reached(const timespec& now, const timespec& deadline) {
   return now.tv_sec > deadline.tv_sec ||
          (now.tv_sec == deadline.tv_sec && now.tv_nsec >= deadline.tv_nsec);
 }
-
-struct StatementFinalizer {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
 
 // The turn end of the QueryBudget in force on this thread.
 thread_local std::chrono::steady_clock::time_point currentTurnEnd =
@@ -70,13 +67,11 @@ constexpr ReadColumns kReadColumns[] = {
 // Whether every column of `read` is an ordinary column of its table (hidden 0 in table_xinfo:
 // not generated, not a virtual table's hidden column).
 bool columnsArePlain(sqlite3* db, const ReadColumns& read) {
-  sqlite3_stmt* prepared = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT name, hidden FROM pragma_table_xinfo(?1, 'main')", -1,
-                         &prepared, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(prepared);
+  const Statement statement =
+      prepareStatement(db, "SELECT name, hidden FROM pragma_table_xinfo(?1, 'main')");
+  if (!statement) {
     return false;
   }
-  const std::unique_ptr<sqlite3_stmt, StatementFinalizer> statement(prepared);
   sqlite3_bind_text(statement.get(), 1, read.table, -1, SQLITE_STATIC);
   size_t plain = 0;
   int stepped = SQLITE_ROW;
@@ -274,12 +269,10 @@ bool chainTablesArePlain(sqlite3* db) {
   // From the schema as SQLite parsed it, which is what the chain query will read. The pragma is
   // cheaper to prepare than a query on its table-valued form; a DriveFS schema has a few dozen
   // tables.
-  sqlite3_stmt* prepared = nullptr;
-  if (sqlite3_prepare_v2(db, "PRAGMA main.table_list", -1, &prepared, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(prepared);
+  const Statement statement = prepareStatement(db, "PRAGMA main.table_list");
+  if (!statement) {
     return false;
   }
-  const std::unique_ptr<sqlite3_stmt, StatementFinalizer> statement(prepared);
   int plain = 0;
   int stepped = SQLITE_ROW;
   while ((stepped = sqlite3_step(statement.get())) == SQLITE_ROW) {

@@ -1,8 +1,8 @@
 // The bounds under which one account database is asked for a title chain. A database is outside
 // input: its tables, sizes and values are whatever its file says. Real databases stay inside
 // every bound below, with or without their keys and indexes, up to ten million items; a database
-// that reaches one counts as not knowing the item, like a damaged one. docs/limits.md states them
-// all.
+// that reaches one counts as not knowing the item, like a damaged one. The rules are here;
+// docs/limits.md states them all with the figures measured on such databases.
 //
 //   LookupTurns turns(accountCount);              // once for the lookup
 //   const auto turnEnd = turns.next();            // for each account, in order
@@ -39,15 +39,13 @@ std::uint64_t databaseContentBytes(const std::string& databasePath);
 
 // All the memory that SQLite may hold while one account is asked: kHeapLimitBaseBytes, and
 // five bytes more for every four that the database holds (databaseContentBytes), up to
-// kHeapLimitMaxBytes. An indexed lookup peaks at about 250 KB on a million items, and a query
-// that scans fills at most the page cache (2 MB by default). Without keys or indexes SQLite
-// builds automatic indexes on both tables in memory, which together copy most of what the
-// tables hold: measured, a peak of 63 MB on a million items (a 79 MiB file, limit 115 MiB), 60 MB
-// on a million keyed items with three parent rows each (94 MiB, limit 133 MiB), 632 MB on ten
-// million items without keys (827 MiB, limit 1,049 MiB) and 1,064 MB on ten million with three
-// parent rows each (1,156 MiB, limit 1,461 MiB); a table of parent rows alone needs about as
-// much memory as it holds. A hostile database gets what its content justifies, and never more
-// than the cap. Freed memory stays with the process, so its peak resident size follows the peak.
+// kHeapLimitMaxBytes. An indexed lookup needs a small part of the base, and a query that scans
+// fills at most the page cache. Without keys or indexes SQLite builds automatic indexes on both
+// tables in memory, which together copy most of what the tables hold (a table of parent rows
+// alone about as much as it holds): five bytes for every four leave room for them, up to ten
+// million items (docs/limits.md gives the peaks measured). A hostile database gets what its
+// content justifies, and never more than the cap. Freed memory stays with the process, so its
+// peak resident size follows the peak.
 inline constexpr sqlite3_int64 kHeapLimitBaseBytes = 16 * 1024 * 1024;
 inline constexpr sqlite3_int64 kHeapLimitMaxBytes = sqlite3_int64{2} * 1024 * 1024 * 1024;
 
@@ -56,15 +54,14 @@ sqlite3_int64 heapLimitBytes(std::uint64_t contentBytes);
 
 // The processor time one account's queries may take: kQueryBudgetBaseMs, and
 // kQueryBudgetMsPerMiB more for each MiB that the database holds, up to kQueryBudgetMaxMs. An
-// indexed lookup takes well under a millisecond on any size. Without keys or indexes, SQLite
-// builds automatic indexes, and each step up the chain scans stable_parents once more: measured,
-// 0.6 s on a million items (budget 6 s), 1.6 s on a million keyed items with three parent rows
-// each (7 s), 6.9 s on ten million items (53.9 s) and 19.8 s on ten million with three parent rows
-// each (45 s), for a folder 10 to 12 levels deep. Each level more costs about 0.2 s on ten million
-// parent rows: the full 64 levels took 18.6 s on ten million items, and more than the lookup's
-// time with three parent rows each. A hostile database gets what its content justifies, and never
-// more than the cap. Only this thread's processor time counts, so waiting for the disk or for a
-// lock never spends it; the account's turn (LookupTurns) bounds its time on the clock as well.
+// indexed lookup takes a small part of the base on any size. Without keys or indexes, SQLite
+// builds automatic indexes, and each step up the chain scans stable_parents once more, so the
+// time grows with both the rows and the depth: the budget covers such a database up to ten
+// million items for a folder 10 to 12 levels deep, while the deepest chains on the largest ones
+// may reach the lookup's end (docs/limits.md gives the times measured). A hostile database gets
+// what its content justifies, and never more than the cap. Only this thread's processor time
+// counts, so waiting for the disk or for a lock never spends it; the account's turn (LookupTurns)
+// bounds its time on the clock as well.
 inline constexpr long kQueryBudgetBaseMs = 1000;
 inline constexpr long kQueryBudgetMsPerMiB = 64;
 inline constexpr long kQueryBudgetMaxMs = kLookupTimeMs;
@@ -73,9 +70,8 @@ inline constexpr long kQueryBudgetMaxMs = kLookupTimeMs;
 long queryBudgetMs(std::uint64_t contentBytes);
 
 // What each account after the one being asked is sure to keep of the lookup's time, in
-// milliseconds, unless an equal share of what is left is less: more than an indexed lookup (well
-// under a millisecond), a lookup without indexes on a million items (1.6 s) or the lock wait
-// (kLockWaitMs) need.
+// milliseconds, unless an equal share of what is left is less: more than an indexed lookup, a
+// lookup without indexes on a million items (docs/limits.md) or the lock wait (kLockWaitMs) need.
 inline constexpr long kTurnKeptForEachLaterAccountMs = 5000;
 
 // The turns of the accounts of one lookup on the clock: each account, in order, has until the

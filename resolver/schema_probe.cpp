@@ -5,23 +5,19 @@
 #include <string_view>
 #include <vector>
 
+#include "resolver/sqlite_statement.h"
+
 namespace quillane {
 
 namespace {
 
-struct StatementFinalizer {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-
+// `sql` prepared with `table` bound to ?1; null when it cannot be prepared.
 Statement prepared(sqlite3* db, const char* sql, const char* table) {
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(statement);
-    return nullptr;
+  Statement statement = prepareStatement(db, sql);
+  if (statement) {
+    sqlite3_bind_text(statement.get(), 1, table, -1, SQLITE_STATIC);
   }
-  sqlite3_bind_text(statement, 1, table, -1, SQLITE_STATIC);
-  return Statement(statement);
+  return statement;
 }
 
 bool isOrdinaryTable(sqlite3* db, const char* table) {

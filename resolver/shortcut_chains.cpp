@@ -4,29 +4,23 @@
 #include <memory>
 
 #include "resolver/schema_probe.h"
+#include "resolver/sqlite_statement.h"
 
 namespace quillane {
 
 namespace {
 
-struct StatementFinalizer {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-
 // The untrashed shortcuts to `target`, by stable_id, at most kMaxShortcutChains.
 std::vector<std::int64_t> shortcutsTo(sqlite3* db, std::int64_t target) {
-  sqlite3_stmt* prepared = nullptr;
-  if (sqlite3_prepare_v2(db,
-                         "SELECT s.shortcut_stable_id FROM shortcut_details s WHERE "
-                         "s.target_stable_id = ?1 AND EXISTS (SELECT 1 FROM items i WHERE "
-                         "i.stable_id = s.shortcut_stable_id AND i.trashed = 0) "
-                         "GROUP BY s.shortcut_stable_id ORDER BY s.shortcut_stable_id LIMIT ?2",
-                         -1, &prepared, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(prepared);
+  const Statement statement =
+      prepareStatement(db,
+                       "SELECT s.shortcut_stable_id FROM shortcut_details s WHERE "
+                       "s.target_stable_id = ?1 AND EXISTS (SELECT 1 FROM items i WHERE "
+                       "i.stable_id = s.shortcut_stable_id AND i.trashed = 0) "
+                       "GROUP BY s.shortcut_stable_id ORDER BY s.shortcut_stable_id LIMIT ?2");
+  if (!statement) {
     return {};
   }
-  const Statement statement(prepared);
   sqlite3_bind_int64(statement.get(), 1, target);
   sqlite3_bind_int64(statement.get(), 2, static_cast<sqlite3_int64>(kMaxShortcutChains));
   std::vector<std::int64_t> shortcuts;

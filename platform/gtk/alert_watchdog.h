@@ -2,12 +2,12 @@
 // Quillane ends) and the signals that end a program from its terminal or its pipes (SIGINT,
 // SIGHUP, SIGQUIT, SIGPIPE) at any moment, and the deadline of its start.
 //
-// These signals are blocked in every thread of the process (blockWatchedSignals, first thing in
-// main) and taken by a thread of the watchdog's own (sigtimedwait), so that they act also while
-// the main thread reads the message or waits for a display inside GTK's start, where no main loop
-// runs. SIGTERM:
-// - before the dialog is shown, the process ends at once (status kEndedWhileStarting), after the
-//   clean-up;
+// These signals are blocked in every thread of the process (blockWatchedSignals, in main once its
+// arguments are read, before any other thread starts) and taken by a thread of the watchdog's own
+// (sigtimedwait), so that they act also while the main thread reads the message or waits for a
+// display inside GTK's start, where no main loop runs. SIGTERM:
+// - before the dialog is shown, the process ends at once, after the clean-up, with the status
+//   given as `endedWhileStarting` (the alert program's kParentGone);
 // - once it is shown, the dismissal runs on the main loop (g_main_context_invoke) and the program
 //   ends as after OK.
 // Any other of them, at any moment, runs the clean-up and ends the process by that signal, as it
@@ -17,9 +17,9 @@
 // and for nothing else while it waits for one), or when the start has lasted `startLimit` in
 // all. So a display that answers each request slowly (50 ms each way makes GTK's start take
 // about 12 s) still gets the dialog, while one that accepts the connection and never answers
-// ends the process after the clean-up, with status kNotShownInTime; its caller then takes the
-// terminal form. The main thread's wakes are its context switches, as /proc counts them; without
-// /proc, the deadline counts from the start.
+// ends the process after the clean-up, with the status given as `notShownInTime` (the alert
+// program's kNoDisplay); its caller then takes the terminal form. The main thread's wakes are its
+// context switches, as /proc counts them; without /proc, the deadline counts from the start.
 #pragma once
 
 #include <sys/types.h>

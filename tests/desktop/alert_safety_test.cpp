@@ -28,6 +28,7 @@
 #include "tests/desktop/lagging_display.h"
 #include "tests/desktop/private_bus.h"
 #include "tests/desktop/process_sweep.h"
+#include "tests/support/folder_snapshot.h"
 #include "tests/support/process_table.h"
 #include "tests/support/run_process.h"
 #include "tests/support/scratch_dir.h"
@@ -76,21 +77,10 @@ std::optional<Geometry> windowGeometry(const testing::XDisplay& display, const s
   return Geometry{values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
 }
 
-// Every entry below `root` with its kind and, for a file, its bytes (its size alone past 4 KiB,
-// such as a font's).
-std::map<std::string, std::string> entries(const std::string& root) {
-  std::map<std::string, std::string> found;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    const std::string relative = std::filesystem::relative(entry.path(), root).string();
-    if (entry.is_directory()) {
-      found[relative] = "dir";
-    } else if (entry.is_regular_file() && entry.file_size() > 4096) {
-      found[relative] = "file of " + std::to_string(entry.file_size()) + " bytes";
-    } else {
-      found[relative] = testing::readFile(entry.path().string());
-    }
-  }
-  return found;
+// Every entry below `root` with its kind and, for a file, its bytes (its size and time of change
+// alone past 4 KiB, such as a font's).
+testing::FolderSnapshot entries(const std::string& root) {
+  return testing::snapshotFolder(root, 4096);
 }
 
 // Whether `pid` has ended (reaping it when it is a child of this process) within `timeout`.

@@ -11,6 +11,7 @@
 
 #include "tests/doctor/doctor_home.h"
 #include "tests/support/drive_fs_database.h"
+#include "tests/support/folder_snapshot.h"
 #include "tests/support/sample_home.h"
 
 namespace quillane::testing {
@@ -32,16 +33,9 @@ std::string section(const std::string& report, const std::string& heading) {
   return report.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-// Every file below `folder` with its size and modification time.
-std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>> snapshot(
-    const std::string& folder) {
-  std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file()) {
-      files[entry.path().string()] = {entry.file_size(), entry.last_write_time()};
-    }
-  }
-  return files;
+// Every entry below `folder`, each file by its size and modification time.
+FolderSnapshot snapshot(const std::string& folder) {
+  return snapshotFolder(folder, 0);
 }
 
 TEST(DoctorDatabaseReport, TwoTableDatabasesGiveWhatTheyHoldAndSayWhatTheyLack) {

@@ -77,6 +77,16 @@ TEST(TerminalEndToEndTest, NamesWithTabsAndLineFeedsStayOnOneLine) {
             "open\t" + home.path() + "/" + kMounts + "GoogleDrive-a\\tb\\nc\\\\d/My Drive\n");
 }
 
+// A name that is not UTF-8 (a Linux disk allows any bytes) keeps each of its bytes, escaped, and
+// the line stays UTF-8.
+TEST(TerminalEndToEndTest, BytesOutsideUTF8AreEscapedOneByOne) {
+  ScratchDir home;
+  home.makeFolder(kMounts + "GoogleDrive-\xff\xe2\x82\xc3\xa9@example.com/My Drive");
+  const auto run = runQuillaneInTerminal(home.path(), {"tessaline://open?id=root"});
+  EXPECT_EQ(run.standardOutput, "open\t" + home.path() + "/" + kMounts +
+                                    "GoogleDrive-\\xff\\xe2\\x82\xc3\xa9@example.com/My Drive\n");
+}
+
 }  // namespace
 }  // namespace quillane
 

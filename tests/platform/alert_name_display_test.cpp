@@ -28,9 +28,12 @@ TEST(ShownNameTest, ControlsBecomeVisibleAndDirectionControlsGo) {
       {"right-to-left override", "Rapport \u202Efdp.exe", "Rapport fdp.exe"},
       {"every direction control",
        "\u061C\u200E\u200F\u202A\u202B\u202C\u202D\u202E\u2066\u2067\u2068\u2069x", "x"},
+      // One U+FFFD for each maximal ill-formed subpart: a byte that starts nothing, each byte of
+      // an overlong form or a surrogate, and a sequence cut short as a whole.
       {"ill-formed UTF-8", "a\xff\xc0\xaf\xed\xa0\x80\xe2\x82",
        "a\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"
-       "\uFFFD\uFFFD\uFFFD"},
+       "\uFFFD\uFFFD"},
+      {"sequences cut short", "\xf0\x9f\x98x\xe2\x82", "\uFFFDx\uFFFD"},
       {"other scripts stay", "Réunion שלום 日本 😀", "Réunion שלום 日本 😀"},
   };
   for (const auto& c : cases) {

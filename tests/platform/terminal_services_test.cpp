@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "platform/unicode.h"
+
 namespace quillane {
 namespace {
 
@@ -42,8 +44,9 @@ TEST(TerminalBackendTest, EachActionIsOneEscapedLine) {
 }
 
 // Every C0 control character and DEL becomes \xHH, and each byte of a C1 control character, so
-// that no name can retitle or clear the terminal or start a line of its own; everything else, UTF-8
-// and its bidi controls included, stays as it is, so that a script sees the real title.
+// that no name can retitle or clear the terminal or start a line of its own, and each byte outside
+// a well-formed UTF-8 sequence, so that the line is UTF-8; everything else, UTF-8 and its bidi
+// controls included, stays as it is, so that a script sees the real title.
 TEST(TerminalBackendTest, ControlCharactersAreWrittenAsHexEscapes) {
   static const struct {
     std::string field;
@@ -54,10 +57,15 @@ TEST(TerminalBackendTest, ControlCharactersAreWrittenAsHexEscapes) {
       {"\x1b]0;pwned\x07", "\\x1b]0;pwned\\x07"},
       {"fake\rreveal\t/etc/shadow", "fake\\x0dreveal\\t/etc/shadow"},
       {"\x0b\x0c\x7f", "\\x0b\\x0c\\x7f"},
-      {"\\x41", "\\\\x41"},          // a backslash of the name stays distinguishable from an escape
-      {" ~\x80\xff", " ~\x80\xff"},  // bytes that are no C1 character stay
-      {"\u009b2J\u0085", "\\xc2\\x9b2J\\xc2\\x85"},  // C1 controls: CSI, NEL
-      {"\u00a0\u00e9\xc2", "\u00a0\u00e9\xc2"},      // after them, and a lone lead byte
+      {"\\x41", "\\\\x41"},  // a backslash of the name stays distinguishable from an escape
+      {"\u009b2J\u0085", "\\xc2\\x9b2J\\xc2\\x85"},                      // C1 controls: CSI, NEL
+      {"\u00a0\u00e9\u20ac\U0001F600", "\u00a0\u00e9\u20ac\U0001F600"},  // UTF-8 stays
+      // Each byte outside a well-formed sequence, whatever the sequence it starts or cuts short.
+      {" ~\x80\xff", " ~\\x80\\xff"},
+      {"\u00e9\xc2", "\u00e9\\xc2"},
+      {"\xe2\x82x\xf0\x9f\x98", "\\xe2\\x82x\\xf0\\x9f\\x98"},
+      {"\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80",
+       "\\xc0\\xaf\\xed\\xa0\\x80\\xf4\\x90\\x80\\x80"},  // overlong, surrogate, past U+10FFFF
 
       {"Rapport \u202efdp.exe", "Rapport \u202efdp.exe"},
   };
@@ -66,6 +74,7 @@ TEST(TerminalBackendTest, ControlCharactersAreWrittenAsHexEscapes) {
     const auto workspace = makeTerminalWorkspace(out.stream());
     workspace->reveal({FileURL("/d/" + c.field)});
     EXPECT_EQ(out.text(), "reveal\t/d/" + c.written + "\n") << c.written;
+    EXPECT_TRUE(isWellFormedUTF8(out.text())) << c.written;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/unicode_nfc.h"
@@ -58,6 +59,39 @@ TEST(UnicodeTest, IllFormedSequencesBecomeReplacementCharacters) {
             "b");
   // Two stray continuation bytes are two replacements.
   EXPECT_EQ(replacingIllFormedUTF8("\x80\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+// Decoding gives each well-formed sequence's scalar value and one U+FFFD where
+// replacingIllFormedUTF8 puts one.
+TEST(UnicodeTest, DecodingFollowsTheReplacementRule) {
+  static const struct {
+    const char* name;
+    std::string text;
+    std::u32string decoded;
+  } cases[] = {
+      {"one to four bytes", "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF",
+       U"A\u00E9\u20AC\U0001F600\U0010FFFF"},
+      {"cut short, then a letter",
+       "\xE2\x82"
+       "A\xF0\x9F\x98",
+       U"\uFFFDA\uFFFD"},
+      {"overlong forms", "\xC0\xAF\xE0\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"a surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"stray continuation bytes", "\x80\xBF", U"\uFFFD\uFFFD"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(decodedUTF8(c.text), c.decoded) << c.name;
+    const std::string replaced = replacingIllFormedUTF8(c.text);
+    size_t replacements = 0;
+    for (size_t at = replaced.find("\xEF\xBF\xBD"); at != std::string::npos;
+         at = replaced.find("\xEF\xBF\xBD", at + 3)) {
+      ++replacements;
+    }
+    EXPECT_EQ(replacements,
+              static_cast<size_t>(std::count(c.decoded.begin(), c.decoded.end(), U'\uFFFD')))
+        << c.name;
+  }
 }
 
 TEST(UnicodeTest, CanonicalEquivalence) {

@@ -15,6 +15,7 @@
 #include "resolver/account_connection.h"
 #include "resolver/lookup_limits.h"
 #include "tests/support/drive_fs_database.h"
+#include "tests/support/folder_snapshot.h"
 #include "tests/support/scratch_dir.h"
 
 namespace quillane {
@@ -22,16 +23,7 @@ namespace {
 
 using testing::DriveFsDatabase;
 using testing::ScratchDir;
-
-// Every entry of `folder` with its bytes ("" for a folder).
-std::map<std::string, std::string> contents(const std::string& folder) {
-  std::map<std::string, std::string> entries;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    entries[entry.path().string()] =
-        entry.is_regular_file() ? testing::readFile(entry.path().string()) : "";
-  }
-  return entries;
-}
+using testing::snapshotFolder;
 
 sqlite3_vfs* readOnlyVfs() {
   const char* const name = readOnlyVfsName();
@@ -53,7 +45,7 @@ class ReadOnlyVfsTest : public ::testing::Test {
 TEST_F(ReadOnlyVfsTest, NeverCreatesWritesTruncatesOrDeletes) {
   sqlite3_vfs* const vfs = readOnlyVfs();
   ASSERT_NE(vfs, nullptr);
-  const auto before = contents(folder.path());
+  const auto before = snapshotFolder(folder.path());
   std::vector<char> storage(static_cast<size_t>(vfs->szOsFile));
   auto* file = reinterpret_cast<sqlite3_file*>(storage.data());
   constexpr int kReadWrite = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MAIN_DB;
@@ -93,13 +85,13 @@ TEST_F(ReadOnlyVfsTest, NeverCreatesWritesTruncatesOrDeletes) {
   file->pMethods->xClose(file);
 
   EXPECT_NE(vfs->xDelete(vfs, database.c_str(), 0), SQLITE_OK);
-  EXPECT_EQ(contents(folder.path()), before);
+  EXPECT_EQ(snapshotFolder(folder.path()), before);
 }
 
 // Through SQLite, asking for a read-write connection: every kind of write fails as read-only,
 // and no journal, -wal or -shm appears.
 TEST_F(ReadOnlyVfsTest, AReadWriteConnectionWritesNothing) {
-  const auto before = contents(folder.path());
+  const auto before = snapshotFolder(folder.path());
   sqlite3* handle = nullptr;
   ASSERT_EQ(sqlite3_open_v2(database.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                             readOnlyVfsName()),
@@ -117,7 +109,7 @@ TEST_F(ReadOnlyVfsTest, AReadWriteConnectionWritesNothing) {
     }
     EXPECT_EQ(result & 0xff, SQLITE_READONLY) << sqlite3_errmsg(db.get());
   }
-  EXPECT_EQ(contents(folder.path()), before);
+  EXPECT_EQ(snapshotFolder(folder.path()), before);
 
   const std::string created = folder.at("new_db");
   sqlite3* fresh = nullptr;
@@ -128,7 +120,7 @@ TEST_F(ReadOnlyVfsTest, AReadWriteConnectionWritesNothing) {
     EXPECT_NE(sqlite3_exec(freshDb.get(), "CREATE TABLE t (x)", nullptr, nullptr, nullptr),
               SQLITE_OK);
   }
-  EXPECT_EQ(contents(folder.path()), before);
+  EXPECT_EQ(snapshotFolder(folder.path()), before);
 }
 
 // The lookup's own connection set-up: through the read-only VFS, read-only, with the schema

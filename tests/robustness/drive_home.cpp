@@ -19,13 +19,46 @@ constexpr char kCloudStorage[] = "Library/CloudStorage";
 // The user that unprivileged runs take (the conventional "nobody").
 constexpr char kNobody[] = "65534";
 
+// The length of the well-formed UTF-8 character of two bytes or more at s[i], by its value (the
+// shortest form, no surrogate, at most U+10FFFF), or 0.
+size_t characterLength(const std::string& s, size_t i) {
+  const auto lead = static_cast<unsigned char>(s[i]);
+  const size_t length = (lead >> 5) == 0x6    ? 2
+                        : (lead >> 4) == 0xe  ? 3
+                        : (lead >> 3) == 0x1e ? 4
+                                              : 0;
+  if (length == 0 || i + length > s.size()) {
+    return 0;
+  }
+  char32_t value = lead & (0x7f >> length);
+  for (size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(s[i + k]);
+    if ((next >> 6) != 0x2) {
+      return 0;
+    }
+    value = (value << 6) | (next & 0x3f);
+  }
+  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  const bool wellFormed =
+      value >= kLeast[length] && value <= 0x10ffff && !(value >= 0xd800 && value <= 0xdfff);
+  return wellFormed ? length : 0;
+}
+
 // The terminal form of a field, written here from the format, not from the code under test.
 std::string escaped(const std::string& field) {
   std::string out;
   for (size_t i = 0; i < field.size(); ++i) {
     const char c = field[i];
     const auto next = static_cast<unsigned char>(i + 1 < field.size() ? field[i + 1] : 0);
-    if (static_cast<unsigned char>(c) == 0xc2 && next >= 0x80 && next <= 0x9f) {
+    const size_t length = static_cast<unsigned char>(c) >= 0x80 ? characterLength(field, i) : 1;
+    if (length == 0) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));  // no UTF-8
+      out += hex;
+    } else if (length > 1 && !(static_cast<unsigned char>(c) == 0xc2 && next <= 0x9f)) {
+      out += field.substr(i, length);
+      i += length - 1;
+    } else if (static_cast<unsigned char>(c) == 0xc2 && next >= 0x80 && next <= 0x9f) {
       char hex[9];
       std::snprintf(hex, sizeof hex, "\\xc2\\x%02x", next);  // a C1 control character
       out += hex;
@@ -67,27 +100,11 @@ void DriveHome::writeDatabase(const std::string& account, const DriveFsDatabase&
   db.write(database(account), layout);
 }
 
-std::map<std::string, std::string> DriveHome::snapshot(const std::string& ignoredSuffix) const {
-  std::map<std::string, std::string> entries;
+FolderSnapshot DriveHome::snapshot() const {
+  FolderSnapshot entries;
   for (const char* top : {kDriveFs, kCloudStorage}) {
-    std::error_code error;
-    const fs::path root = dir_.at(top);
-    for (auto it = fs::recursive_directory_iterator(root, error);
-         it != fs::recursive_directory_iterator(); it.increment(error)) {
-      const std::string path = it->path().string();
-      if (!ignoredSuffix.empty() && path.ends_with(ignoredSuffix)) {
-        continue;
-      }
-      if (it->is_symlink()) {
-        entries[path] = "link -> " + fs::read_symlink(it->path()).string();
-        it.disable_recursion_pending();
-      } else if (it->is_directory()) {
-        entries[path] = "dir";
-      } else if (it->is_regular_file()) {
-        entries[path] = readFile(path);
-      } else {
-        entries[path] = "other";
-      }
+    for (auto& [path, entry] : snapshotFolder(dir_.at(top))) {
+      entries[std::string(top) + "/" + path] = std::move(entry);
     }
   }
   return entries;

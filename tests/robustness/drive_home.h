@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/drive_fs_database.h"
+#include "tests/support/folder_snapshot.h"
 #include "tests/support/run_process.h"
 #include "tests/support/scratch_dir.h"
 
@@ -33,9 +34,8 @@ class DriveHome {
   void writeDatabase(const std::string& account, const DriveFsDatabase& db,
                      DriveFsLayout layout = {}) const;
 
-  // Every entry below the drive data, by path: "dir", "link -> target", or the file's bytes.
-  // Names that end in `ignoredSuffix` (when it is not empty) are left out.
-  std::map<std::string, std::string> snapshot(const std::string& ignoredSuffix = "") const;
+  // Every entry below the drive data (snapshotFolder's), by its path below the home.
+  FolderSnapshot snapshot() const;
 
   // Runs the executable in terminal mode with `links`; as the unprivileged user "nobody" when
   // `unprivileged` is set and the tests run as root (the home is then opened to others, but for

@@ -16,6 +16,10 @@
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "resolver/sqlite_statement.h"
 
 namespace quillane::testing {
 
@@ -24,14 +28,20 @@ namespace {
 struct Closer {
   void operator()(sqlite3* db) const { sqlite3_close(db); }
 };
-struct Finalizer {
-  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
 
 void check(int rc, sqlite3* db, const char* what) {
   if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
     throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
   }
+}
+
+// `sql` prepared on `db`; throws, naming `what`, when it cannot be.
+Statement prepared(sqlite3* db, std::string_view sql, const char* what) {
+  Statement statement = prepareStatement(db, sql);
+  if (!statement) {
+    throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
+  }
+  return statement;
 }
 
 void bindText(sqlite3_stmt* s, int index, const std::optional<std::string>& text) {
@@ -143,13 +153,11 @@ void DriveFsDatabase::write(const std::string& path, DriveFsLayout layout) const
   check(sqlite3_exec(db.get(), schema.c_str(), nullptr, nullptr, nullptr), db.get(), "schema");
   check(sqlite3_exec(db.get(), "BEGIN", nullptr, nullptr, nullptr), db.get(), "begin");
   {
-    sqlite3_stmt* raw_stmt = nullptr;
-    check(sqlite3_prepare_v2(db.get(),
-                             "INSERT INTO items (stable_id, id, trashed, is_folder, local_title, "
-                             "mime_type) VALUES (?, ?, ?, ?, ?, ?)",
-                             -1, &raw_stmt, nullptr),
-          db.get(), "prepare items");
-    std::unique_ptr<sqlite3_stmt, Finalizer> insert(raw_stmt);
+    const Statement insert =
+        prepared(db.get(),
+                 "INSERT INTO items (stable_id, id, trashed, is_folder, local_title, "
+                 "mime_type) VALUES (?, ?, ?, ?, ?, ?)",
+                 "prepare items");
     for (const DriveFsItem& item : items_) {
       sqlite3_bind_int64(insert.get(), 1, item.stableId);
       bindText(insert.get(), 2, item.id);
@@ -166,13 +174,9 @@ void DriveFsDatabase::write(const std::string& path, DriveFsLayout layout) const
     }
   }
   {
-    sqlite3_stmt* raw_stmt = nullptr;
-    check(
-        sqlite3_prepare_v2(
-            db.get(), "INSERT INTO stable_parents (item_stable_id, parent_stable_id) VALUES (?, ?)",
-            -1, &raw_stmt, nullptr),
-        db.get(), "prepare parents");
-    std::unique_ptr<sqlite3_stmt, Finalizer> insert(raw_stmt);
+    const Statement insert = prepared(
+        db.get(), "INSERT INTO stable_parents (item_stable_id, parent_stable_id) VALUES (?, ?)",
+        "prepare parents");
     for (const auto& [child, parent] : parents_) {
       sqlite3_bind_int64(insert.get(), 1, child);
       sqlite3_bind_int64(insert.get(), 2, parent);
@@ -181,14 +185,12 @@ void DriveFsDatabase::write(const std::string& path, DriveFsLayout layout) const
     }
   }
   if (layout.schema == DriveFsSchema::real) {
-    sqlite3_stmt* raw_stmt = nullptr;
-    check(sqlite3_prepare_v2(db.get(),
-                             "INSERT INTO shortcut_details SELECT ?1, ?2, mime_type FROM items "
-                             "WHERE stable_id = ?2 UNION ALL SELECT ?1, ?2, NULL WHERE NOT EXISTS "
-                             "(SELECT 1 FROM items WHERE stable_id = ?2)",
-                             -1, &raw_stmt, nullptr),
-          db.get(), "prepare shortcuts");
-    std::unique_ptr<sqlite3_stmt, Finalizer> insert(raw_stmt);
+    const Statement insert =
+        prepared(db.get(),
+                 "INSERT INTO shortcut_details SELECT ?1, ?2, mime_type FROM items "
+                 "WHERE stable_id = ?2 UNION ALL SELECT ?1, ?2, NULL WHERE NOT EXISTS "
+                 "(SELECT 1 FROM items WHERE stable_id = ?2)",
+                 "prepare shortcuts");
     for (const auto& [shortcut, target] : shortcuts_) {
       sqlite3_bind_int64(insert.get(), 1, shortcut);
       sqlite3_bind_int64(insert.get(), 2, target);
@@ -199,11 +201,8 @@ void DriveFsDatabase::write(const std::string& path, DriveFsLayout layout) const
   if (layout.schema == DriveFsSchema::real) {
     check(sqlite3_exec(db.get(), "UPDATE items SET is_owner = 1", nullptr, nullptr, nullptr),
           db.get(), "owners");
-    sqlite3_stmt* raw_stmt = nullptr;
-    check(sqlite3_prepare_v2(db.get(), "UPDATE items SET is_owner = ? WHERE stable_id = ?", -1,
-                             &raw_stmt, nullptr),
-          db.get(), "prepare owners");
-    std::unique_ptr<sqlite3_stmt, Finalizer> update(raw_stmt);
+    const Statement update =
+        prepared(db.get(), "UPDATE items SET is_owner = ? WHERE stable_id = ?", "prepare owners");
     for (const auto& [stableId, isOwner] : owners_) {
       sqlite3_bind_int64(update.get(), 1, isOwner);
       sqlite3_bind_int64(update.get(), 2, stableId);
@@ -284,12 +283,9 @@ void writeRootPreferences(const std::string& path, const std::vector<DriveFsRoot
   // Only the columns that the table has are filled.
   std::vector<std::string> columns;
   for (const char* column : {"title", "root_path", "last_seen_absolute_path"}) {
-    sqlite3_stmt* probe = nullptr;
-    const std::string sql = std::string("SELECT ") + column + " FROM roots";
-    if (sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &probe, nullptr) == SQLITE_OK) {
+    if (prepareStatement(db.get(), std::string("SELECT ") + column + " FROM roots")) {
       columns.emplace_back(column);
     }
-    sqlite3_finalize(probe);
   }
   for (const DriveFsRoot& root : roots) {
     std::string names;
@@ -302,11 +298,8 @@ void writeRootPreferences(const std::string& path, const std::vector<DriveFsRoot
                       : column == "root_path" ? &root.rootPath
                                               : &root.lastSeenAbsolutePath);
     }
-    sqlite3_stmt* raw_stmt = nullptr;
-    const std::string sql = "INSERT INTO roots (" + names + ") VALUES (" + values + ")";
-    check(sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &raw_stmt, nullptr), db.get(),
-          "prepare roots");
-    std::unique_ptr<sqlite3_stmt, Finalizer> insert(raw_stmt);
+    const Statement insert = prepared(
+        db.get(), "INSERT INTO roots (" + names + ") VALUES (" + values + ")", "prepare roots");
     for (size_t i = 0; i < bound.size(); ++i) {
       bindText(insert.get(), static_cast<int>(i + 1), *bound[i]);
     }

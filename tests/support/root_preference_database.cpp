@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "resolver/sqlite_statement.h"
 
 namespace quillane::testing {
 
@@ -13,14 +17,20 @@ namespace {
 struct Closer {
   void operator()(sqlite3* db) const { sqlite3_close(db); }
 };
-struct Finalizer {
-  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
 
 void check(int rc, sqlite3* db, const char* what) {
   if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
     throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
   }
+}
+
+// `sql` prepared on `db`; throws, naming `what`, when it cannot be.
+Statement prepared(sqlite3* db, std::string_view sql, const char* what) {
+  Statement statement = prepareStatement(db, sql);
+  if (!statement) {
+    throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
+  }
+  return statement;
 }
 
 void bindText(sqlite3_stmt* s, int index, const std::optional<std::string>& text) {
@@ -47,11 +57,8 @@ void writeRootPreferences(const std::string& path, const std::vector<RootPrefere
                      "last_seen_absolute_path TEXT)",
                      nullptr, nullptr, nullptr),
         db.get(), "schema");
-  sqlite3_stmt* rawStatement = nullptr;
-  check(sqlite3_prepare_v2(db.get(), "INSERT INTO roots VALUES (?, ?, NULL, ?, ?, ?, ?, ?)", -1,
-                           &rawStatement, nullptr),
-        db.get(), "prepare");
-  const std::unique_ptr<sqlite3_stmt, Finalizer> insert(rawStatement);
+  const Statement insert =
+      prepared(db.get(), "INSERT INTO roots VALUES (?, ?, NULL, ?, ?, ?, ?, ?)", "prepare");
   for (const RootPreference& root : roots) {
     bindText(insert.get(), 1, root.accountToken);
     bindText(insert.get(), 2, root.rootId);

@@ -13,6 +13,7 @@
 #include "resolver/drive_resolver.h"
 #include "resolver/windows_drives.h"
 #include "tests/support/drive_fs_database.h"
+#include "tests/support/folder_snapshot.h"
 #include "tests/support/scratch_dir.h"
 
 namespace quillane {
@@ -36,18 +37,9 @@ class ScratchLayout final : public DriveLayout {
   const ScratchDir& home_;
 };
 
-// Every file below `folder` with its size and time of last change.
-std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>> snapshot(
-    const std::string& folder) {
-  namespace fs = std::filesystem;
-  std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> files;
-  const fs::path root(std::u8string(folder.begin(), folder.end()));
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (entry.is_regular_file()) {
-      files[entry.path().generic_string()] = {entry.file_size(), entry.last_write_time()};
-    }
-  }
-  return files;
+// Every entry below `folder`, each file by its size and time of last change.
+testing::FolderSnapshot snapshot(const std::string& folder) {
+  return testing::snapshotFolder(folder, 0);
 }
 
 class WindowsDatabaseTest : public ::testing::Test {
@@ -93,7 +85,7 @@ TEST_F(WindowsDatabaseTest, CommitsInTheLiveWriterLogAreFound) {
       << sqlite3_errmsg(writer);
   home.makeFolder("G/My Drive/Projets/Late");
   const auto before = snapshot(home.at(kAccounts));
-  EXPECT_TRUE(before.count(home.at(kDatabase) + "-wal") == 1);
+  EXPECT_TRUE(before.count(kDatabase.substr(kAccounts.size() + 1) + "-wal") == 1);
   EXPECT_EQ(resolve("late"), ResolveResult::exact(home.url("G/My Drive/Projets/Late")));
   EXPECT_EQ(snapshot(home.at(kAccounts)), before);
   sqlite3_close(writer);
