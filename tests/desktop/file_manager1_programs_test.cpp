@@ -207,32 +207,43 @@ class FileManager1ProgramTest : public ::testing::TestWithParam<FileManager1Prog
   }
 
   // Opens the link for `id` and gives the windows titled `title` that came within kWindowWait. When
-  // none came because the file manager lost the call to its start-up race, as the bus's log shows
-  // (a new occurrence of FileManager1Program::startupRace), that is recorded and printed, and the
-  // link is opened once more, as the user would click again: the file manager is running by then,
-  // and the windows of that second try are the answer.
+  // the file manager loses the call to its start-up race, as the bus's log shows (a new occurrence
+  // of FileManager1Program::startupRace: that call shows nothing), that is recorded and printed,
+  // and the link is opened once more, as the user would click again. On a loaded machine the file
+  // manager can still be starting then and lose that call too: each new race gives one more try,
+  // up to kMostStartupRaces. The wait looks for the windows and for the race alike, so a lost
+  // call is tried again as soon as the log shows it.
   std::vector<std::string> openAndWaitForWindows(const std::string& id, const std::string& title) {
-    open(id);
-    std::vector<std::string> windows = waitForWindows(title, kWindowWait);
+    constexpr int kMostStartupRaces = 4;
     const char* race = GetParam().startupRace;
-    if (!windows.empty() || race == nullptr) {
-      return windows;
+    const auto racesInLog = [&] {
+      std::size_t races = 0;
+      if (race != nullptr) {
+        const std::string log = testing::readFile(dir_.at("bus/dbus-daemon.err"));
+        for (auto at = log.find(race); at != std::string::npos; at = log.find(race, at + 1)) {
+          ++races;
+        }
+      }
+      return races;
+    };
+    std::vector<std::string> windows;
+    for (int tries = 0;; ++tries) {
+      open(id);
+      const auto deadline = std::chrono::steady_clock::now() + kWindowWait;
+      bool lost = false;
+      do {
+        windows = waitForWindows(title, 1s);
+        lost = windows.empty() && racesInLog() > racesSeen_;
+      } while (windows.empty() && !lost && std::chrono::steady_clock::now() < deadline);
+      if (!lost || tries == kMostStartupRaces) {
+        return windows;
+      }
+      racesSeen_ = racesInLog();
+      openedAgain_ = true;
+      RecordProperty("startup_race", title);
+      std::fprintf(stderr, "%s lost the call for \"%s\" to its start-up race; opening it again\n",
+                   GetParam().name, title.c_str());
     }
-    const std::string log = testing::readFile(dir_.at("bus/dbus-daemon.err"));
-    std::size_t races = 0;
-    for (auto at = log.find(race); at != std::string::npos; at = log.find(race, at + 1)) {
-      ++races;
-    }
-    if (races <= racesSeen_) {
-      return windows;
-    }
-    racesSeen_ = races;
-    openedAgain_ = true;
-    RecordProperty("startup_race", title);
-    std::fprintf(stderr, "%s lost the call for \"%s\" to its start-up race; opening it again\n",
-                 GetParam().name, title.c_str());
-    open(id);
-    return waitForWindows(title, kWindowWait);
   }
 
   // The lines of the accessibility probe (atspi_selection.py).
