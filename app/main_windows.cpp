@@ -17,6 +17,7 @@
 #include "app/app_delegate.h"
 #include "app/disk_deadline.h"
 #include "app/texts.h"
+#include "app/windows_drive_system.h"
 #include "platform/file_system.h"
 #include "platform/windows/command_line.h"
 #include "platform/windows/drive_volumes.h"

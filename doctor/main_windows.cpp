@@ -1,9 +1,9 @@
 // quillane-doctor's entry on Windows: a console program. The accounts and mounts are those that
 // quillane.exe reads (resolver/windows_drives.h, from the system through
-// platform/windows/drive_volumes.h), and every letter that Drive may use is listed with its label,
-// since the mounts are told by their label when Drive's own setting does not name them. The
-// arguments come as UTF-16 and are passed on as UTF-8; the report is written as UTF-8, with the
-// console told so.
+// platform/windows/drive_volumes.h and app/windows_drive_system.h), and every letter that Drive may
+// use is listed with its label, since the mounts are told by their label when Drive's own setting
+// does not name them. The arguments come as UTF-16 and are passed on as UTF-8; the report is
+// written as UTF-8, with the console told so.
 
 #include <fcntl.h>
 #include <io.h>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/windows_drive_system.h"
 #include "doctor/doctor.h"
 #include "platform/file_system.h"
 #include "platform/wide_strings.h"

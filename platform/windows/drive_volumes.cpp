@@ -74,7 +74,7 @@ void askLabel(const std::shared_ptr<Answers>& answers, size_t index, const std::
 
 }  // namespace
 
-std::vector<std::string> SystemDriveReader::mountPointSettings() const {
+std::vector<std::string> mountPointSettings() {
   struct Place {
     HKEY root;
     const wchar_t* key;
@@ -94,7 +94,7 @@ std::vector<std::string> SystemDriveReader::mountPointSettings() const {
   return settings;
 }
 
-std::vector<std::string> SystemDriveReader::driveLetters() const {
+std::vector<std::string> driveLetters() {
   const DWORD letters = GetLogicalDrives();
   std::vector<std::string> roots;
   for (int letter = 0; letter < 26; ++letter) {
@@ -104,11 +104,6 @@ std::vector<std::string> SystemDriveReader::driveLetters() const {
     }
   }
   return roots;
-}
-
-std::vector<std::optional<std::string>> SystemDriveReader::volumeLabels(
-    const std::vector<std::string>& roots) const {
-  return volumeLabelsWithin(roots, kVolumeAnswerWait);
 }
 
 std::vector<std::optional<std::string>> volumeLabelsWithin(const std::vector<std::string>& roots,

@@ -1,7 +1,8 @@
 // What the Windows shell reads of the system for Drive for desktop's layout: Drive's
 // DefaultMountPoint settings in the registry, the drive letters that Drive may use with their
 // labels, and the local-app-data folder. The rules that make mounts of them, and every assumption
-// about Drive, are the resolver's (resolver/windows_drives.h); only the Win32 calls are here.
+// about Drive, are the resolver's (resolver/windows_drives.h); only the Win32 calls are here, and
+// app/windows_drive_system.h hands them to the resolver.
 #pragma once
 
 #include <chrono>
@@ -10,25 +11,20 @@
 #include <vector>
 
 #include "platform/file_url.h"
-#include "resolver/windows_drives.h"
 
 namespace quillane::windows {
 
-// The system as Win32 gives it. Stateless; any thread.
-class SystemDriveReader final : public WindowsDriveSystem {
- public:
-  // DefaultMountPoint (REG_SZ or REG_EXPAND_SZ, expanded) under
-  // HKLM\Software\Policies\Google\DriveFS, HKCU\Software\Google\DriveFS and
-  // HKLM\Software\Google\DriveFS, in that order, each when it is set and not empty.
-  std::vector<std::string> mountPointSettings() const override;
-  // The letters of GetLogicalDrives whose type (GetDriveTypeW) Drive may use: never a removable
-  // or optical drive, nor a root that is not there (an unknown type is kept); no volume is asked
-  // anything yet.
-  std::vector<std::string> driveLetters() const override;
-  // volumeLabelsWithin(roots, kVolumeAnswerWait).
-  std::vector<std::optional<std::string>> volumeLabels(
-      const std::vector<std::string>& roots) const override;
-};
+// The system as Win32 gives it. Each is stateless; any thread.
+
+// DefaultMountPoint (REG_SZ or REG_EXPAND_SZ, expanded), as UTF-8, under
+// HKLM\Software\Policies\Google\DriveFS, HKCU\Software\Google\DriveFS and
+// HKLM\Software\Google\DriveFS, in that order, each when it is set and not empty.
+std::vector<std::string> mountPointSettings();
+
+// The roots ("G:") of the letters of GetLogicalDrives whose type (GetDriveTypeW) Drive may use:
+// never a removable or optical drive, nor a root that is not there (an unknown type is kept); no
+// volume is asked anything yet.
+std::vector<std::string> driveLetters();
 
 // The labels of `roots` (GetVolumeInformationW), without an "insert a disk" box, asked all at
 // once, each on a thread of its own: those that answer within `wait` in all, nothing for the

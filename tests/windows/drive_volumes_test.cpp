@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/wide_strings.h"
+#include "resolver/windows_drives.h"  // kVolumeAnswerWait
 
 namespace quillane::windows {
 namespace {
@@ -41,22 +42,20 @@ class Setting {
 };
 
 TEST(DriveVolumesTest, SettingsComeInTheOrderDriveFollowsExpanded) {
-  const SystemDriveReader reader;
-  EXPECT_TRUE(reader.mountPointSettings().empty());
+  EXPECT_TRUE(mountPointSettings().empty());
   {
     const Setting host(HKEY_LOCAL_MACHINE, L"Software\\Google\\DriveFS", REG_SZ, L"H");
     const Setting user(HKEY_CURRENT_USER, L"Software\\Google\\DriveFS", REG_EXPAND_SZ,
                        L"%SystemDrive%\\Google Drive");
     const Setting policy(HKEY_LOCAL_MACHINE, L"Software\\Policies\\Google\\DriveFS", REG_SZ, L"P:");
     ASSERT_TRUE(host.created() && user.created() && policy.created());
-    EXPECT_EQ(reader.mountPointSettings(),
-              (std::vector<std::string>{"P:", "C:\\Google Drive", "H"}));
+    EXPECT_EQ(mountPointSettings(), (std::vector<std::string>{"P:", "C:\\Google Drive", "H"}));
   }
   {
     const Setting empty(HKEY_CURRENT_USER, L"Software\\Google\\DriveFS", REG_SZ, L"");
     const Setting host(HKEY_LOCAL_MACHINE, L"Software\\Google\\DriveFS", REG_SZ, L"G");
     ASSERT_TRUE(empty.created() && host.created());
-    EXPECT_EQ(reader.mountPointSettings(), std::vector<std::string>{"G"});
+    EXPECT_EQ(mountPointSettings(), std::vector<std::string>{"G"});
   }
 }
 
@@ -71,8 +70,7 @@ std::string unusedLetter() {
 }
 
 TEST(DriveVolumesTest, TheLettersDriveMayUseAndTheLabelsThatAnswer) {
-  const SystemDriveReader reader;
-  const std::vector<std::string> letters = reader.driveLetters();
+  const std::vector<std::string> letters = driveLetters();
   EXPECT_NE(std::find(letters.begin(), letters.end(), "C:"), letters.end());
   for (const std::string& letter : letters) {
     const UINT type = GetDriveTypeW(windowsPath(letter).c_str());
