@@ -1,15 +1,10 @@
 #include "doctor/report.h"
 
+#include "platform/terminal_services.h"
+
 namespace quillane::doctor {
 
 namespace {
-
-void appendHexEscape(std::string& out, unsigned char byte) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out.append("\\x");
-  out.push_back(kHex[byte >> 4]);
-  out.push_back(kHex[byte & 0xf]);
-}
 
 void appendIndented(std::string& out, int level, std::string_view text) {
   out.append(static_cast<size_t>(level > 0 ? level : 0) * 2, ' ');
@@ -40,27 +35,13 @@ void Report::line(std::string_view text, int level) {
 }
 
 std::string printable(std::string_view text) {
+  // The terminal lines' escaping (platform/terminal_services.h), and a quote escaped too.
   std::string out = "\"";
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte == '\\' || byte == '"') {
+  for (const char c : escapedTerminalField(text)) {
+    if (c == '"') {
       out.push_back('\\');
-      out.push_back(text[i]);
-    } else if (byte == '\t') {
-      out.append("\\t");
-    } else if (byte == '\n') {
-      out.append("\\n");
-    } else if (byte < 0x20 || byte == 0x7f) {
-      appendHexEscape(out, byte);
-    } else if (byte == 0xc2 && i + 1 < text.size() &&
-               static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-               static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
-      // A C1 control character (CSI among them), which terminals act on in UTF-8 too.
-      appendHexEscape(out, byte);
-      appendHexEscape(out, static_cast<unsigned char>(text[++i]));
-    } else {
-      out.push_back(text[i]);
     }
+    out.push_back(c);
   }
   out.push_back('"');
   return out;

@@ -33,9 +33,10 @@ class Report {
   std::string text_;
 };
 
-// `text` between double quotes, with "\" and '"' escaped by a "\", a tab "\t", a line feed "\n",
-// any other C0 or C1 control character and DEL "\xHH" per byte; other bytes, UTF-8 included, as
-// they are. A string that is not well-formed UTF-8 keeps its bytes: the report says what is there.
+// `text` between double quotes, escaped as a field of Quillane's terminal lines
+// (escapedTerminalField, platform/terminal_services.h: "\" as "\\", a tab "\t", a line feed "\n",
+// control characters and each byte outside a well-formed UTF-8 sequence "\xHH"), and a '"' as
+// "\"". So every line is well-formed UTF-8, and undoing the escapes gives each byte back.
 std::string printable(std::string_view text);
 
 }  // namespace quillane::doctor

@@ -15,53 +15,6 @@ void appendHexEscape(std::string& escaped, unsigned char byte) {
   escaped.push_back(kHex[byte & 0xf]);
 }
 
-// `field` escaped for one tab-separated field of a terminal line.
-std::string escapedTerminalField(std::string_view field) {
-  std::string escaped;
-  escaped.reserve(field.size());
-  for (size_t i = 0; i < field.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(field[i]);
-    switch (byte) {
-      case '\\':
-        escaped.append("\\\\");
-        break;
-      case '\t':
-        escaped.append("\\t");
-        break;
-      case '\n':
-        escaped.append("\\n");
-        break;
-      default:
-        if (byte < 0x20 || byte == 0x7f) {
-          // Any other control character (ESC, BEL, CR, ...) could drive the terminal.
-          appendHexEscape(escaped, byte);
-          break;
-        }
-        if (byte < 0x80) {
-          escaped.push_back(field[i]);
-          break;
-        }
-        size_t subpart = 0;
-        const size_t length = wellFormedSequenceLength(field, i, &subpart);
-        // A C1 control character (U+0080 to U+009F, CSI among them), which terminals act on in
-        // UTF-8 too, and each byte of an ill-formed subpart (utf8.h), which a terminal or a reader
-        // of UTF-8 would replace or reject: escaped byte by byte, so that the line is well-formed
-        // UTF-8 and still gives back every byte of the name.
-        const bool c1Control =
-            length == 2 && byte == 0xc2 && static_cast<unsigned char>(field[i + 1]) <= 0x9f;
-        const size_t escapedBytes = length == 0 ? subpart : c1Control ? 2 : 0;
-        for (size_t k = 0; k < escapedBytes; ++k) {
-          appendHexEscape(escaped, static_cast<unsigned char>(field[i + k]));
-        }
-        if (escapedBytes == 0) {
-          escaped.append(field.substr(i, length));
-        }
-        i += (escapedBytes > 0 ? escapedBytes : length) - 1;
-    }
-  }
-  return escaped;
-}
-
 void writeLine(std::FILE* out, std::initializer_list<std::string_view> fields) {
   std::string line;
   bool first = true;
@@ -110,6 +63,52 @@ class TerminalAlertPresenter final : public AlertPresenter {
 };
 
 }  // namespace
+
+std::string escapedTerminalField(std::string_view field) {
+  std::string escaped;
+  escaped.reserve(field.size());
+  for (size_t i = 0; i < field.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(field[i]);
+    switch (byte) {
+      case '\\':
+        escaped.append("\\\\");
+        break;
+      case '\t':
+        escaped.append("\\t");
+        break;
+      case '\n':
+        escaped.append("\\n");
+        break;
+      default:
+        if (byte < 0x20 || byte == 0x7f) {
+          // Any other control character (ESC, BEL, CR, ...) could drive the terminal.
+          appendHexEscape(escaped, byte);
+          break;
+        }
+        if (byte < 0x80) {
+          escaped.push_back(field[i]);
+          break;
+        }
+        size_t subpart = 0;
+        const size_t length = wellFormedSequenceLength(field, i, &subpart);
+        // A C1 control character (U+0080 to U+009F, CSI among them), which terminals act on in
+        // UTF-8 too, and each byte of an ill-formed subpart (utf8.h), which a terminal or a reader
+        // of UTF-8 would replace or reject: escaped byte by byte, so that the line is well-formed
+        // UTF-8 and still gives back every byte of the name.
+        const bool c1Control =
+            length == 2 && byte == 0xc2 && static_cast<unsigned char>(field[i + 1]) <= 0x9f;
+        const size_t escapedBytes = length == 0 ? subpart : c1Control ? 2 : 0;
+        for (size_t k = 0; k < escapedBytes; ++k) {
+          appendHexEscape(escaped, static_cast<unsigned char>(field[i + k]));
+        }
+        if (escapedBytes == 0) {
+          escaped.append(field.substr(i, length));
+        }
+        i += (escapedBytes > 0 ? escapedBytes : length) - 1;
+    }
+  }
+  return escaped;
+}
 
 std::unique_ptr<Workspace> makeTerminalWorkspace(std::FILE* out) {
   return std::make_unique<TerminalWorkspace>(out);

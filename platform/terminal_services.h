@@ -23,6 +23,10 @@
 
 namespace quillane {
 
+// `field` escaped as above, for one tab-separated field of a line: the one escaping of every line
+// that Quillane or quillane-doctor prints. Pure; any thread.
+std::string escapedTerminalField(std::string_view field);
+
 // Backends that write to `out` (standard output in the product). `out` must outlive them.
 std::unique_ptr<Workspace> makeTerminalWorkspace(std::FILE* out);
 std::unique_ptr<AlertPresenter> makeTerminalAlertPresenter(std::FILE* out);
