@@ -8,40 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "resolver/sqlite_statement.h"
+#include "tests/support/sqlite_writing.h"
 
 namespace quillane::testing {
-
-namespace {
-
-struct Closer {
-  void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-
-void check(int rc, sqlite3* db, const char* what) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
-  }
-}
-
-// `sql` prepared on `db`; throws, naming `what`, when it cannot be.
-Statement prepared(sqlite3* db, std::string_view sql, const char* what) {
-  Statement statement = prepareStatement(db, sql);
-  if (!statement) {
-    throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
-  }
-  return statement;
-}
-
-void bindText(sqlite3_stmt* s, int index, const std::optional<std::string>& text) {
-  if (text) {
-    sqlite3_bind_text(s, index, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
-  } else {
-    sqlite3_bind_null(s, index);
-  }
-}
-
-}  // namespace
 
 void writeRootPreferences(const std::string& path, const std::vector<RootPreference>& roots) {
   std::error_code ignored;
@@ -49,7 +18,7 @@ void writeRootPreferences(const std::string& path, const std::vector<RootPrefere
   sqlite3* raw = nullptr;
   const int opened =
       sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  const std::unique_ptr<sqlite3, Closer> db(raw);
+  const Connection db(raw);
   check(opened, raw, "open");
   check(sqlite3_exec(db.get(),
                      "CREATE TABLE roots (account_token TEXT, root_id TEXT, media_id TEXT, title "
